@@ -214,6 +214,10 @@ TParsed ParseLine(std::string_view line) {
 
 class TRunner {
  public:
+  explicit TRunner(TRunTrace* trace) : trace_(trace) {
+    if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
+  }
+
   // Runs one command; returns what is wrong with it when it cannot run in the present state.
   // BitmapError and the like from the load tick pass through.
   std::string Run(const TCommand& command);
@@ -223,6 +227,7 @@ class TRunner {
     for (int64_t i = 0; i < count && !game_.Ended(); ++i) game_.Tick();
   }
 
+  TRunTrace* trace_;
   TRunnerGame game_;
   TBot bot_;
 };
@@ -261,9 +266,17 @@ std::string TRunner::Run(const TCommand& command) {
       while (TickCount < command.First && !game_.Ended()) game_.Tick();
       return {};
     case TCommandKind::State:
+      if (trace_ != nullptr) {
+        trace_->State(command.File, StateJson(game_.Backend));
+        return {};
+      }
       if (!WriteStateJson(command.File, game_.Backend)) return "cannot write " + command.File;
       return {};
     case TCommandKind::Frame:
+      if (trace_ != nullptr) {
+        trace_->Frame(command.File, game_.Backend.LastFrame());
+        return {};
+      }
       if (!WriteFramePng(command.File, game_.Backend.LastFrame())) {
         return "cannot write " + command.File;
       }
@@ -284,8 +297,8 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 // Runs the script to its end or to its first bad line.
-int RunScript(std::istream& script, std::string_view scriptName) {
-  TRunner runner;
+int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trace) {
+  TRunner runner(trace);
   std::string line;
   for (int lineNumber = 1; std::getline(script, line); ++lineNumber) {
     const TParsed parsed = ParseLine(line);
@@ -302,7 +315,7 @@ int RunScript(std::istream& script, std::string_view scriptName) {
 
 }  // namespace
 
-int RunnerMain(int argc, char** argv) {
+int RunnerMain(int argc, char** argv, TRunTrace* trace) {
   if (argc != 2) {
     std::cerr << "usage: tarvolin-headless SCRIPT   (a file, or - for standard input)\n";
     return ExitBadLine;
@@ -318,7 +331,7 @@ int RunnerMain(int argc, char** argv) {
     }
   }
   try {
-    return RunScript(scriptName == "-" ? std::cin : file, scriptName);
+    return RunScript(scriptName == "-" ? std::cin : file, scriptName, trace);
   } catch (const std::exception& error) {
     // the game's own words when it cannot start, such as a missing picture
     std::cerr << "tarvolin: " << error.what() << '\n';

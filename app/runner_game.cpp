@@ -11,6 +11,7 @@ void TRunnerGame::Tick() {
   if (Ended()) return;
   Backend.ForgetPlays();
   Form.DXTimer1Timer(0);
+  if (AfterTick) AfterTick();
 }
 
 void TRunnerGame::Move(int x, int y) {

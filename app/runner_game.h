@@ -2,6 +2,8 @@
 // script and by the bot, exactly as the desktop platform would.
 #pragma once
 
+#include <functional>
+
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
 
@@ -26,6 +28,8 @@ class TRunnerGame {
 
   HeadlessBackend Backend;
   TForm1 Form{Backend};
+  // Called after every tick that ran, for golden traces.
+  std::function<void()> AfterTick;
 
  private:
   bool leftPressed_ = false;  // a left press is waiting for its release (and click)

@@ -324,7 +324,7 @@ void WritePopups(TJsonWriter& json) {
 
 }  // namespace
 
-bool WriteStateJson(const std::string& path, const HeadlessBackend& backend) {
+std::string StateJson(const HeadlessBackend& backend) {
   TJsonWriter json;
   json.BeginObject();
   WriteScalars(json);
@@ -337,10 +337,13 @@ bool WriteStateJson(const std::string& path, const HeadlessBackend& backend) {
   WriteSounds(json, backend);
   WritePopups(json);
   json.EndObject();
+  return json.Text();
+}
 
+bool WriteStateJson(const std::string& path, const HeadlessBackend& backend) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const std::string& text = json.Text();
+  const std::string text = StateJson(backend);
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
                        std::fputc('\n', file) != EOF;
   return std::fclose(file) == 0 && written;
