@@ -22,10 +22,7 @@ constexpr int NeinX = 481, NeinY = 348;
 constexpr int GameOverPause = 10;
 
 // A store row is picked up by pressing over its middle stone.
-constexpr int StoreMiddleY = 132;
-int StoreRowX(int row) {
-  return 30 * row + 120;
-}
+constexpr int StoreMiddleY = StoreSlotY(2);
 
 // The winner entry's letter row: letter A is centred at x 105, each next letter 20 px on.
 constexpr std::string_view BotName = "BOT";
@@ -41,15 +38,6 @@ constexpr int ChainCapacity = 16;
 constexpr int GroupValuePerStone = 100;
 constexpr int TouchValue = 10;
 constexpr int LostStoneValue = 5;
-
-constexpr int DropFieldPicture = 8;
-constexpr int LitFieldPicture = 7;
-
-bool IsDropField(int id) {
-  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 1 &&
-         (Pool.Picture[id] == DropFieldPicture || Pool.Picture[id] == LitFieldPicture);
-}
 
 // A missing field counts as occupied, as the drop does.
 bool Occupied(int field) {

@@ -8,6 +8,7 @@
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
 #include "engine/rules/store.h"
+#include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
 
@@ -17,23 +18,19 @@ namespace {
 constexpr int LargestBoard = 1;
 constexpr int StartButtonX = 51, StartButtonY = 200;
 
-bool IsBoardField(int id) {
-  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 1;
-}
-
 // Puts a stone of this colour on a field, as a drop and the settling would leave it.
 void LayStone(int field, int colour) {
   const int stone = SpawnStone(Pool.X[field], Pool.Y[field], colour);
   Pool.FieldStone[field] = static_cast<int16_t>(stone);
-  Pool.Frame[field + 1] = 2;  // the field's shadow shows a stone
+  Pool.Frame[ShadowOf(field)] = ShadowHoldsStone;
 }
 
 // Fills store rows 4..7 as their countdowns would.
 void FillStoreRows() {
   for (int row = FirstStoreRow; row < FirstStoreRow + 4; ++row) {
-    for (int slot = 1; slot <= 3; ++slot) {
-      StoreStones[row][slot] = SpawnStone(30 * row + 120, 80 + 26 * slot, 1 + (row + slot) % 6);
+    for (int slot = 1; slot <= StoreSlotCount; ++slot) {
+      const int colour = 1 + (row + slot) % 6;
+      StoreStones[row][slot] = SpawnStone(StoreRowX(row), StoreSlotY(slot), colour);
     }
     RowCountdown[row] = 0;
   }
@@ -59,14 +56,14 @@ void SetUpBusyGame() {
   FillStoreRows();
   for (int i = 0; i < 20; ++i) {
     SpawnExplosion(160 + 20 * i, 300, 1 + i % 6);
-    AddScorePopup(160 + 20 * i, 400, 1, "12345");
+    AddScorePopup(160 + 20 * i, 400, FontSmallGreen, "12345");
   }
 }
 
 int LiveStones() {
   int count = 0;
   for (int id = 1; id <= PoolCapacity; ++id) {
-    count += IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindStone;
+    count += IsStone(id);
   }
   return count;
 }

@@ -32,6 +32,11 @@ inline uint8_t QuitRequested = 0;
 inline int32_t ScreenWidth = 0;
 inline int32_t ScreenHeight = 0;
 
+// Strict bounds: a pointer on an edge is outside.
+inline bool MouseInside(int left, int top, int right, int bottom) {
+  return left < MouseX && MouseX < right && top < MouseY && MouseY < bottom;
+}
+
 // Winners tables, [game type 1..8][place 1..5]; place 1 is the best. Index 0 is unused.
 inline constexpr int WinnerNameCapacity = 8;
 using TWinnerName = TShortString<WinnerNameCapacity>;

@@ -23,11 +23,6 @@ void BuildBoard(int gameMode) {
   NewGame();
 }
 
-bool IsBoardField(int id) {
-  return Pool.Active[id] >= 1 && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 1;
-}
-
 std::vector<int> BoardFields() {
   std::vector<int> ids;
   for (int id = 1; id <= PoolCapacity; ++id)

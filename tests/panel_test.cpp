@@ -94,7 +94,8 @@ TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
   EXPECT_EQ(GameRunning, 0);
 }
 
-TEST(PanelScore, RightAlignedInSevenCharacters) {
+// The winners board and the status panel show scores this way.
+TEST(RightAlignedNumber, SevenCharactersWideOrNotShown) {
   struct TCase {
     int32_t Score;
     bool Shown;
@@ -106,8 +107,8 @@ TEST(PanelScore, RightAlignedInSevenCharacters) {
         TCase{1000000, true, "1000000"}, TCase{9999999, true, "9999999"},
         TCase{10000000, false, ""}, TCase{INT32_MAX, false, ""}, TCase{-5, true, "      -5"},
         TCase{INT32_MIN, true, "      -2147483648"}}) {
-    TBoardScoreText text;
-    EXPECT_EQ(FormatBoardScore(c.Score, text), c.Shown) << c.Score;
+    TShortString<20> text;
+    EXPECT_EQ(FormatRightAligned(c.Score, 7, text), c.Shown) << c.Score;
     EXPECT_EQ(std::string(text.View()), c.Text) << c.Score;
   }
 }

@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr int FontPlain = 6;
-constexpr int FontHeading = 7;
-constexpr int FontSmall = 1;
-constexpr int FontLarge = 3;
-constexpr int ScoreWidth = 7;  // the score is right-aligned in seven characters
-constexpr int32_t ScoreShownBelow = 10000000;
+struct TLamp {
+  int X;
+  int Y;
+};
+constexpr std::array<TLamp, 4> CornerLamps = {{{120, 120}, {580, 120}, {120, 480}, {580, 480}}};
+constexpr double LampFactor = 3.0;
+
+constexpr int ScoreWidth = 7;       // the score is right-aligned in seven characters
 constexpr int FieldsNotShown = 42;  // "FELDER :" leaves the store's 24 fields and 18 more out
-constexpr int ColumnStones = 3;
-constexpr int TuschSound = 13;
 
 using TPanelLine = TShortString<24>;
 
@@ -42,23 +42,11 @@ TBoardCounts CountBoard() {
     if (Pool.SubKind[id] == SubKindField) ++counts.Fields;
     if (Pool.SubKind[id] == SubKindStone) ++counts.Stones;
   }
-  if (CarriedStones[1] > 0) counts.Stones -= ColumnStones;
+  if (CarriedStones[1] > 0) counts.Stones -= StoreSlotCount;
   for (int row = 1; row <= StoreRowCount; ++row) {
-    if (StoreStones[row][1] > 0) counts.Stones -= ColumnStones;
+    if (StoreStones[row][1] > 0) counts.Stones -= StoreSlotCount;
   }
   return counts;
-}
-
-struct TLamp {
-  int X;
-  int Y;
-};
-// One lamp in each corner of the board area.
-constexpr std::array<TLamp, 4> CornerLamps = {{{120, 120}, {580, 120}, {120, 480}, {580, 480}}};
-constexpr double LampFactor = 3.0;
-
-void AddCornerLamps() {
-  for (const TLamp& lamp : CornerLamps) AddLight(lamp.X, lamp.Y, LampFactor);
 }
 
 // A label and its value as one text, so the digits follow the label without a gap.
@@ -66,11 +54,11 @@ void QueueStatistic(int y, std::string_view label, int32_t value) {
   TPanelLine line;
   line.Assign(label);
   line.AppendNumber(value);
-  QueueText(650, y, FontPlain, 0, line.View());
+  QueueText(650, y, FontSmallDark, 0, line.View());
 }
 
 void QueueStatistics(const TBoardCounts& counts) {
-  QueueText(680, 200, FontHeading, 0, "SPIEL");
+  QueueText(680, 200, FontSmallBright, 0, "SPIEL");
   QueueStatistic(240, "FELDER :", counts.Fields - FieldsNotShown);
   QueueStatistic(250, "STEINE :", counts.Stones);
   QueueStatistic(260, "EINGEL.:", StonesPlaced);
@@ -83,21 +71,11 @@ bool KnownGameMode() {
   return GameMode >= 1 && GameMode <= GameTypeCount;
 }
 
-// The best place 1..5 of the current game type whose score the current Score beats; 0 for none.
-int SecuredPlace() {
-  if (!KnownGameMode()) return 0;
-  for (int place = 1; place <= WinnerPlaces; ++place) {
-    // a score equal to a stored one ranks below it
-    if (WinnerScores[GameMode][place] < Score) return place;
-  }
-  return 0;
-}
-
 // Shows the best place the score has made safe already.
 void QueuePlaceIndicator() {
-  const int place = SecuredPlace();
+  const int place = PlaceEarned(Score);
   if (place == 0) return;
-  const int font = place == 1 ? FontHeading : FontSmall;
+  const int font = place == 1 ? FontSmallBright : FontSmallGreen;
   TPanelLine line;
   line.Assign("PLATZ ");
   line.AppendNumber(place);
@@ -105,19 +83,11 @@ void QueuePlaceIndicator() {
   QueueText(675, 390, font, 0, "SICHER");
 }
 
-int DecimalDigits(int32_t value) {
-  int digits = 1;
-  for (; value >= 10; value /= 10) ++digits;
-  return digits;
-}
-
 void QueueScore() {
-  QueueText(680, 310, FontPlain, 0, "PUNKTE");
-  if (Score >= ScoreShownBelow) return;
+  QueueText(680, 310, FontSmallDark, 0, "PUNKTE");
   TPanelLine line;
-  for (int pad = DecimalDigits(Score); pad < ScoreWidth; ++pad) line.Append(' ');
-  line.AppendNumber(Score);
-  QueueText(700, 320, FontPlain, 0, line.View());
+  if (FormatRightAligned(Score, ScoreWidth, line))
+    QueueText(700, 320, FontSmallDark, 0, line.View());
 }
 
 bool BeatsFifthPlace() {
@@ -126,13 +96,13 @@ bool BeatsFifthPlace() {
 
 void HandOverToWinnerEntry() {
   Screen = ScreenWinnerEntry;
-  RaiseSound(TuschSound, 400);
+  RaiseSound(SoundTusch, 400);
   ClearTypedName();
 }
 
 void EndedGameStep() {
   // the exit dialog covers the board's middle, so the big text gives way to it
-  if (DialogOpen == 0) QueueText(130, 260, FontLarge, 0, "GAME OVER");
+  if (DialogOpen == 0) QueueText(130, 260, FontLargeGold, 0, "GAME OVER");
   if (BeatsFifthPlace()) HandOverToWinnerEntry();
 }
 
@@ -149,20 +119,24 @@ void RunningGameStep() {
 
 void GameStateStep() {
   if (GameRunning == 0) {
-    QueueText(650, 350, FontPlain, 0, "SPIEL FERTIG");
-    QueueText(650, 360, FontPlain, 0, W1252<"START DRÜCKEN">());
+    QueueText(650, 350, FontSmallDark, 0, "SPIEL FERTIG");
+    QueueText(650, 360, FontSmallDark, 0, W1252<"START DRÜCKEN">());
     return;
   }
   if (GameEnded != 0) {
-    QueueText(650, 350, FontPlain, 0, "SPIEL BEENDET");
+    QueueText(650, 350, FontSmallDark, 0, "SPIEL BEENDET");
     EndedGameStep();
   } else {
-    QueueText(650, 350, FontPlain, 0, W1252<"SPIEL LÄUFT">());
+    QueueText(650, 350, FontSmallDark, 0, W1252<"SPIEL LÄUFT">());
     RunningGameStep();
   }
 }
 
 }  // namespace
+
+void AddCornerLamps() {
+  for (const TLamp& lamp : CornerLamps) AddLight(lamp.X, lamp.Y, LampFactor);
+}
 
 void GameScreen() {
   const TBoardCounts counts = CountBoard();

@@ -10,18 +10,15 @@
 #include "engine/shell/lighting.h"
 #include "engine/shell/sound.h"
 #include "engine/text1252.h"
+#include "engine/ui/text.h"
 
 namespace {
 
 constexpr int DirectionCount = 6;
-constexpr int16_t LyingLayer = 85;
-constexpr int16_t ShadowEmpty = 1;
-constexpr int16_t ShadowHoldsStone = 2;
-constexpr int MoveSound = 2;
 
-// A field's shadow sits in the slot right after the field.
 void SetShadowFrame(int field, int16_t frame) {
-  if (field + 1 <= PoolCapacity) Pool.Frame[field + 1] = frame;
+  const int shadow = ShadowOf(field);
+  if (shadow != 0) Pool.Frame[shadow] = frame;
 }
 
 // The stone lying on a field, 0 for none. A stale id is dropped so that no freed slot blocks the
@@ -37,14 +34,14 @@ int StoneOnField(int field) {
 void SettleStone(int field, int stone) {
   Pool.X[stone] = Pool.X[field];
   Pool.Y[stone] = Pool.Y[field];
-  Pool.Layer[stone] = LyingLayer;
+  Pool.Layer[stone] = LayerStone;
   const int below = LinkedField(field, DirBelow);
   // lower fields are visited first, so the stone below has already moved or rested this frame
   if (below != 0 && Pool.FieldStone[below] == 0) {
     Pool.FieldStone[below] = static_cast<int16_t>(stone);
     Pool.FieldStone[field] = 0;
     AddLight(Pool.X[field], Pool.Y[field], 0.5);
-    RaiseSound(MoveSound, Pool.X[field]);
+    RaiseSound(SoundStoneSlides, Pool.X[field]);
   } else {
     Pool.RestColour[field] = Pool.Picture[stone];
   }
@@ -78,11 +75,11 @@ void ScoreStone(int field, int colour) {
     Score += 2 * GroupCount;
     text.Assign("2 X ");
     text.AppendNumber(GroupCount);
-    AddScorePopup(Pool.X[field] - 30, Pool.Y[field], 7, text.View());
+    AddScorePopup(Pool.X[field] - 30, Pool.Y[field], FontSmallBright, text.View());
   } else {
     Score += GroupCount;
     text.AppendNumber(GroupCount);
-    AddScorePopup(Pool.X[field] - 10, Pool.Y[field], 7, text.View());
+    AddScorePopup(Pool.X[field] - 10, Pool.Y[field], FontSmallBright, text.View());
   }
 }
 

@@ -3,8 +3,6 @@
 // board.
 #include "engine/rules/store.h"
 
-#include <cstdlib>
-
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
@@ -17,36 +15,17 @@
 
 namespace {
 
-constexpr std::array<int, StoreSlotCount + 1> SlotY = {0, 106, 132, 158};
 // How far above the mouse each carried stone hangs, top to bottom.
 constexpr std::array<int, StoreSlotCount + 1> CarryLift = {0, 52, 26, 0};
-constexpr int16_t LyingLayer = 85;
-constexpr int16_t CarriedLayer = 95;
-constexpr int16_t ShadowEmpty = 1;
-constexpr int16_t ShadowHoldsStone = 2;
-constexpr int16_t StoreFieldPicture = 2;
-constexpr int16_t LitPicture = 7;
-constexpr int16_t DropFieldPicture = 8;
 constexpr int StoreFullRow = LastStoreRow + 1;
 constexpr int LoweringWait = 200;
 constexpr int DropReach = 10;  // the mouse must come this close to a drop field's centre
-
-enum : int { SoundBonus = 16, SoundStoreFull = 17, SoundRowFilled = 18 };
-
-constexpr int RowX(int row) {
-  return 30 * row + 120;
-}
 
 bool ColumnCarried() {
   return CarriedStones[1] > 0;
 }
 bool RowFull(int row) {
   return StoreStones[row][1] > 0;
-}
-
-bool IsStoreField(int id) {
-  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 0;
 }
 
 // Strictly inside the field's drawn width, so the three fields of a row share one column.
@@ -71,7 +50,8 @@ void FreeStone(int stone) {
 // The shadows of the row's three store fields show whether the row holds stones.
 void SetRowShadows(int row, int16_t frame) {
   for (int field = 1; field < PoolCapacity; ++field) {
-    if (IsStoreField(field) && FieldSpansX(field, RowX(row))) Pool.Frame[field + 1] = frame;
+    if (IsStoreField(field) && FieldSpansX(field, StoreRowX(row)))
+      Pool.Frame[ShadowOf(field)] = frame;
   }
 }
 
@@ -85,7 +65,7 @@ void FillRow(int row) {
   bool complete = true;
   for (int slot = 1; slot <= StoreSlotCount; ++slot) {
     const int colour = Random(6) + 1;
-    stones[slot] = SpawnStone(RowX(row), SlotY[slot], colour);
+    stones[slot] = SpawnStone(StoreRowX(row), StoreSlotY(slot), colour);
     if (stones[slot] == 0) complete = false;
   }
   if (!complete) {
@@ -95,7 +75,7 @@ void FillRow(int row) {
   }
   for (int slot = 1; slot <= StoreSlotCount; ++slot) StoreStones[row][slot] = stones[slot];
   SetRowShadows(row, ShadowHoldsStone);
-  RaiseSound(SoundRowFilled, RowX(row));
+  RaiseSound(SoundRowFilled, StoreRowX(row));
 }
 
 // The lowest row that is empty and waiting, or StoreFullRow when there is none.
@@ -109,33 +89,28 @@ int16_t NextWaitingRow() {
 void EndGameStoreFull() {
   GameEnded = 1;
   RaiseSound(SoundStoreFull, 400);
-  AddScorePopup(430, 180, 1, "LAGER VOLL !");
+  AddScorePopup(430, 180, FontSmallGreen, "LAGER VOLL !");
 }
 
 void PayFillBonuses() {
   for (int k = 1; k <= FillBonusCount; ++k) {
-    if (CountdownStart >= 130 - 10 * k || FillBonusGiven[k] != 0) continue;
+    if (CountdownStart >= FirstCountdownStart - 10 * k || FillBonusGiven[k] != 0) continue;
     const int bonus = 100 * k;
     Score += bonus;
     TShortString<PopupTextCapacity> text;
     text.AppendNumber(bonus);
     text.Append(W1252<" AUFFÜLLBONUS">());
-    AddScorePopup(200, 160, 2, text.View());
+    AddScorePopup(200, 160, FontMediumGreen, text.View());
     FillBonusGiven[k] = 1;
-    RaiseSound(SoundBonus, 400);
+    RaiseSound(SoundFillBonus, 400);
   }
 }
 
 // Drop: the carried column goes onto a drop field and the fields below it.
 
-bool IsDropField(int id) {
-  return IsBoardField(id) &&
-         (Pool.Picture[id] == DropFieldPicture || Pool.Picture[id] == LitPicture);
-}
-
 bool MouseOnField(int field) {
-  return std::abs(MouseX - Pool.X[field]) < DropReach &&
-         std::abs(MouseY - Pool.Y[field]) < DropReach;
+  return MouseInside(Pool.X[field] - DropReach, Pool.Y[field] - DropReach,
+                     Pool.X[field] + DropReach, Pool.Y[field] + DropReach);
 }
 
 // A missing field counts as occupied.
@@ -181,14 +156,14 @@ void TryPlaceColumn(int top) {
 // Pick-up and swap: a full row under the held button becomes the carried column.
 
 bool MouseOnRow(int row) {
-  return RowX(row) - 15 < MouseX && MouseX < RowX(row) + 15 && 93 < MouseY && MouseY < 197;
+  return MouseInside(StoreRowX(row) - 15, 93, StoreRowX(row) + 15, 197);
 }
 
 void PickUpRow(int row) {
   for (int slot = 1; slot <= StoreSlotCount; ++slot) {
     CarriedStones[slot] = StoreStones[row][slot];
     StoreStones[row][slot] = 0;
-    SetStoneLayer(CarriedStones[slot], CarriedLayer);
+    SetStoneLayer(CarriedStones[slot], LayerCarried);
   }
   RowCountdown[row] = CountdownStart;
   SetRowShadows(row, ShadowEmpty);
@@ -199,24 +174,24 @@ void SwapWithRow(int row) {
   for (int slot = 1; slot <= StoreSlotCount; ++slot) {
     const int fromRow = StoreStones[row][slot];
     StoreStones[row][slot] = CarriedStones[slot];
-    MoveStone(StoreStones[row][slot], RowX(row), SlotY[slot]);
-    SetStoneLayer(StoreStones[row][slot], LyingLayer);
+    MoveStone(StoreStones[row][slot], StoreRowX(row), StoreSlotY(slot));
+    SetStoneLayer(StoreStones[row][slot], LayerStone);
     CarriedStones[slot] = fromRow;
-    SetStoneLayer(fromRow, CarriedLayer);
+    SetStoneLayer(fromRow, LayerCarried);
   }
 }
 
 }  // namespace
 
 void DrawStoreLabels() {
-  QueueText(220, 80, 1, 0, "STEINELAGER");
+  QueueText(220, 80, FontSmallGreen, 0, "STEINELAGER");
   for (int row = FirstStoreRow; row <= LastStoreRow; ++row) {
     const int value = RowCountdown[row];
     if (value >= 1000) continue;  // no room for four digits
-    const int x = RowX(row) - (value < 10 ? 10 : value < 100 ? 14 : 20);
+    const int x = StoreRowX(row) - (value < 10 ? 10 : value < 100 ? 14 : 20);
     TShortString<8> number;
     number.AppendNumber(value);
-    QueueText(x, 180, 1, 0, number.View());
+    QueueText(x, 180, FontSmallGreen, 0, number.View());
   }
 }
 
@@ -251,12 +226,12 @@ void DropStep() {
   for (int field = 1; field <= PoolCapacity; ++field) {
     if (!IsDropField(field)) continue;
     if (!MouseOnField(field)) {
-      Pool.Picture[field] = DropFieldPicture;
+      Pool.Picture[field] = PictureDropField;
     } else if (LeftButton == 0) {
-      Pool.Picture[field] = LitPicture;
+      Pool.Picture[field] = PictureLitField;
       AddLight(Pool.X[field], Pool.Y[field], 0.3);
     } else if (ColumnCarried()) {
-      Pool.Picture[field] = LitPicture;
+      Pool.Picture[field] = PictureLitField;
       AddLight(Pool.X[field], Pool.Y[field], 0.7);
       TryPlaceColumn(field);
     }
@@ -284,7 +259,8 @@ void CarriedColumnStep() {
   if (GameRunning == 0 || GameEnded != 0) return;
   for (int field = 1; field <= PoolCapacity; ++field) {
     if (!IsStoreField(field)) continue;
-    const bool lit = FieldSpansX(field, MouseX) && 90 < MouseY && MouseY < 170;
-    Pool.Picture[field] = lit ? LitPicture : StoreFieldPicture;
+    const int halfWidth = Pool.HalfWidth[field];
+    const bool lit = MouseInside(Pool.X[field] - halfWidth, 90, Pool.X[field] + halfWidth, 170);
+    Pool.Picture[field] = lit ? PictureLitField : PictureStoreField;
   }
 }

@@ -6,15 +6,15 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int StoreRowCount = 14;  // rows 4..11 are used
-inline constexpr int FirstStoreRow = 4;
-inline constexpr int LastStoreRow = 11;
-inline constexpr int StoreSlotCount = 3;  // a row holds a column of three stones, 1 = top
-inline constexpr int FillBonusCount = 13;
+#include "engine/world/pool.h"
 
-inline int16_t CurrentRow = 4;  // row whose countdown runs; 12 = store full
+inline constexpr int StoreRowCount = 14;  // rows FirstStoreRow..LastStoreRow are used
+inline constexpr int FillBonusCount = 13;
+inline constexpr int32_t FirstCountdownStart = 130;  // the countdowns' start value of a new game
+
+inline int16_t CurrentRow = FirstStoreRow;  // row whose countdown runs; 12 = store full
 inline std::array<int32_t, StoreRowCount + 1> RowCountdown{};
-inline int32_t CountdownStart = 130;
+inline int32_t CountdownStart = FirstCountdownStart;
 inline int32_t CountdownStartTimer = 100;
 inline std::array<uint8_t, FillBonusCount + 1> FillBonusGiven{};
 inline std::array<std::array<int32_t, StoreSlotCount + 1>, StoreRowCount + 1>

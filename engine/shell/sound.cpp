@@ -25,12 +25,12 @@ struct TSoundEffect {
 
 // In trigger order, which is also the order in which pans are set and sounds are played.
 constexpr std::array<TSoundEffect, EffectCount> Effects = {{
-    {2, "maser3.WAV", 7000, true},      // a stone slides one field down
-    {4, "explosion1.WAV", 5500, true},  // an explosion
-    {13, "tusch.wav", 5000, true},      // a finished game enters the winners table
-    {16, "erschein1.wav", 4500, true},  // a fill bonus
-    {17, "ballweg.wav", 4500, false},   // the store is full
-    {18, "ploing2.WAV", 5000, false},   // a store row is refilled
+    {SoundStoneSlides, "maser3.WAV", 7000, true},
+    {SoundExplosion, "explosion1.WAV", 5500, true},
+    {SoundTusch, "tusch.wav", 5000, true},
+    {SoundFillBonus, "erschein1.wav", 4500, true},
+    {SoundStoreFull, "ballweg.wav", 4500, false},
+    {SoundRowFilled, "ploing2.WAV", 5000, false},
 }};
 
 // The volumes are set in this order of the effects above.

@@ -6,6 +6,16 @@
 #include <cstdint>
 
 inline constexpr int SoundTriggerCount = 40;
+
+// The triggers the game raises; each plays one wave of the sound table.
+enum : int {
+  SoundStoneSlides = 2,  // a stone slides one field down
+  SoundExplosion = 4,    // an explosion
+  SoundTusch = 13,       // a finished game enters the winners table
+  SoundFillBonus = 16,   // a fill bonus
+  SoundStoreFull = 17,   // the store is full
+  SoundRowFilled = 18,   // a store row is refilled
+};
 inline std::array<uint8_t, SoundTriggerCount> SoundTrigger{};  // [0..39], 1 = play this tick
 inline std::array<int32_t, SoundTriggerCount> SoundPan{};      // kept until raised again
 

@@ -124,11 +124,11 @@ void ButtonAction(int id) {
 }
 
 void OpenDialog() {
-  PlaceDialogObject(DialogBoxSlot, KindLayout, 400, 300, 100);
+  PlaceDialogObject(DialogBoxSlot, KindLayout, 400, 300, LayerLayout);
   Pool.Tag[DialogBoxSlot] = DialogTagExit;
-  PlaceDialogObject(ButtonJa, KindButton, 323, 348, 101);
+  PlaceDialogObject(ButtonJa, KindButton, 323, 348, LayerButton);
   Pool.Frame[ButtonJa] = 1;
-  PlaceDialogObject(ButtonNein, KindButton, 481, 348, 101);
+  PlaceDialogObject(ButtonNein, KindButton, 481, 348, LayerButton);
   Pool.Frame[ButtonNein] = 1;
 }
 

@@ -74,6 +74,6 @@ void LightScreenCorners(double factor) {
 
 void HelpScreen() {
   LightScreenCorners(1.3);
-  QueueText(480, 60, 2, 0, "HILFE");
+  QueueText(480, 60, FontMediumGreen, 0, "HILFE");
   for (const TScreenLine& line : HelpLines) QueueText(HelpTextX, line.Y, line.Font, 0, line.Text);
 }

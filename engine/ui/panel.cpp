@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int CaptionFont = 1;
-constexpr int EntryFont = 6;     // an ordinary entry
-constexpr int SelectedFont = 7;  // the selected entry and the headings
-constexpr int HoverFont = 1;
+constexpr int CaptionFont = FontSmallGreen;
+constexpr int EntryFont = FontSmallDark;       // an ordinary entry
+constexpr int SelectedFont = FontSmallBright;  // the selected entry and the headings
+constexpr int HoverFont = FontSmallGreen;
 constexpr int HoverStrength =
     64;  // no effect on a small font; kept as the menu has always passed it
 
@@ -74,7 +74,6 @@ constexpr std::array<TMenuEntry, GameTypeCount + 1> MenuEntries = {{
 constexpr int BoardRowY = 465;
 constexpr int BoardRowStep = 10;
 constexpr int BoardScoreWidth = 7;
-constexpr int32_t BoardScoreLimit = 10000000;  // the first score that does not fit
 
 static_assert(CreditLine1.size() == 8 && CreditLine2.size() == 17,
               "the credit lines fill their places in the bottom bar");
@@ -102,8 +101,7 @@ void QueueMenu() {
 }
 
 bool MouseOverEntry(const TMenuEntry& entry) {
-  return entry.Left < MouseX && MouseX < entry.Right && entry.Y < MouseY &&
-         MouseY < entry.Y + MenuEntryHeight;
+  return MouseInside(entry.Left, entry.Y, entry.Right, entry.Y + MenuEntryHeight);
 }
 
 // The entry under the mouse shows in the caption font over its plain text; a click selects it.
@@ -130,37 +128,26 @@ void QueueWinnersBoard() {
     label.Append('.');
     QueueText(646, y, font, 0, label.View());
     QueueText(660, y, font, 0, WinnerNames[GameMode][place].View());
-    TBoardScoreText score;
-    if (FormatBoardScore(WinnerScores[GameMode][place], score)) {
+    TShortString<20> score;
+    if (FormatRightAligned(WinnerScores[GameMode][place], BoardScoreWidth, score)) {
       QueueText(700, y, font, 0, score.View());
     }
   }
 }
 
 void QueueDialogTexts() {
-  QueueText(240, 230, 2, 0, "WOLLEN SIE WIRKLICH");
-  QueueText(240, 250, 2, 0, "DAS SPIEL VERLASSEN");
-  QueueText(240, 270, 2, 0, "         ?         ");
+  QueueText(240, 230, FontMediumGreen, 0, "WOLLEN SIE WIRKLICH");
+  QueueText(240, 250, FontMediumGreen, 0, "DAS SPIEL VERLASSEN");
+  QueueText(240, 270, FontMediumGreen, 0, "         ?         ");
 }
 
 void QueueTitle() {
-  QueueText(636, 555, 2, 0, "TARVOLIN");
+  QueueText(636, 555, FontMediumGreen, 0, "TARVOLIN");
   QueueText(672, 575, EntryFont, 0, CreditLine1);
   QueueText(635, 585, EntryFont, 0, CreditLine2);
 }
 
 }  // namespace
-
-bool FormatBoardScore(int32_t score, TBoardScoreText& text) {
-  text.Clear();
-  if (score >= BoardScoreLimit) return false;
-  // one space fewer for every digit beyond the first
-  int spaces = BoardScoreWidth - 1;
-  for (int32_t limit = 10; spaces > 0 && score >= limit; limit *= 10) --spaces;
-  for (int i = 0; i < spaces; ++i) text.Append(' ');
-  text.AppendNumber(score);
-  return true;
-}
 
 void DrawControlPanel() {
   const int32_t modeBefore = GameMode;

@@ -14,9 +14,3 @@ inline constexpr std::string_view CreditLine2 = "NUR MIT DER MAUS!";
 // before the object update. Queues the panel's texts; while no game runs (or the game has ended)
 // a click on a menu entry selects that game type, and a new type gets its board at once.
 void DrawControlPanel();
-
-// A score right-aligned in seven characters: padded on the left with spaces (a negative score
-// counts as below 10). False, with text left empty, for a score of 10000000 or more, which is not
-// shown. The text has room for six spaces and the longest negative number.
-using TBoardScoreText = TShortString<20>;
-bool FormatBoardScore(int32_t score, TBoardScoreText& text);

@@ -3,10 +3,24 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "engine/text1252.h"
+
 inline constexpr int TextQueueCapacity = 10000;
+
+// The six fonts, by the look of their sheets: three small 7-pixel fonts, two 15-pixel fonts and
+// one 30-pixel font. 0 and 5 are no fonts.
+enum : int {
+  FontSmallGreen = 1,
+  FontMediumGreen = 2,
+  FontLargeGold = 3,
+  FontMediumBlue = 4,
+  FontSmallDark = 6,
+  FontSmallBright = 7,
+};
 
 // Glyph sheets hold 10 cells per row; glyph g sits in cell g - 1.
 inline constexpr int GlyphsPerRow = 10;
@@ -41,5 +55,18 @@ int FontAdvance(int font);
 // True for the large fonts (2, 3, 4), whose entries with an AddStrength above 0 are blended
 // additively; the small fonts are always copied plainly.
 bool FontBlends(int font);
+// A number right-aligned in width characters, padded on the left with spaces (a negative number
+// counts as below 10). False, with text left empty, for a number with more than width digits,
+// which is not shown.
+template <std::size_t Capacity>
+bool FormatRightAligned(int32_t value, int width, TShortString<Capacity>& text) {
+  text.Clear();
+  int digits = 1;
+  for (int32_t rest = value; rest >= 10; rest /= 10) ++digits;
+  if (digits > width) return false;
+  for (int pad = digits; pad < width; ++pad) text.Append(' ');
+  text.AppendNumber(value);
+  return true;
+}
 // Called once per tick before the logic: TextCount 0 and every Glyph -1.
 void ResetTextQueue();

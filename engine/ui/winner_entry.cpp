@@ -7,19 +7,11 @@
 
 #include "engine/globals.h"
 #include "engine/rules/game.h"
-#include "engine/shell/lighting.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winners_file.h"
 #include "engine/world/layouts.h"
 
 namespace {
-
-struct TLamp {
-  int X;
-  int Y;
-};
-constexpr std::array<TLamp, 4> Lamps = {{{120, 120}, {580, 120}, {120, 480}, {580, 480}}};
-constexpr double LampFactor = 3.0;
 
 constexpr int TextX = 80;
 constexpr int HighlightStrength = 128;
@@ -59,43 +51,42 @@ void QueueHeadlines() {
   line.Assign("HIGHSCORE - NEUER ");
   line.AppendNumber(NewPlace);
   line.Append(". PLATZ !");
-  QueueText(TextX, 60, 2, 0, line.View());
+  QueueText(TextX, 60, FontMediumGreen, 0, line.View());
 
   TShortString<24> points;
   points.AppendNumber(Score);
   points.Append(" PUNKTE");
   if (NewPlace > 1) {
-    QueueText(TextX, 100, 2, 0, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">());
+    QueueText(TextX, 100, FontMediumGreen, 0, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">());
     line.Assign("DEN ");
     line.AppendNumber(NewPlace);
     line.Append(". PLATZ EINTRAGEN !");
-    QueueText(TextX, 120, 2, 0, line.View());
-    QueueText(TextX, 160, 2, 0, points.View());
+    QueueText(TextX, 120, FontMediumGreen, 0, line.View());
+    QueueText(TextX, 160, FontMediumGreen, 0, points.View());
   } else {
     // a new best score is shown in the large font
-    QueueText(TextX, 120, 3, 0, "1. PLATZ");
-    QueueText(TextX, 180, 3, 0, points.View());
+    QueueText(TextX, 120, FontLargeGold, 0, "1. PLATZ");
+    QueueText(TextX, 180, FontLargeGold, 0, points.View());
   }
-  QueueText(TextX, 240, 2, 0, "BITTE AUF BUCHSTABEN KLICKEN.");
-  QueueText(TextX, 260, 2, 0, "<NEU>  : EINGABE KORRIGIEREN");
-  QueueText(TextX, 280, 2, 0, W1252<"<ENTER>: EINGABE BESTÄTIGEN">());
+  QueueText(TextX, 240, FontMediumGreen, 0, "BITTE AUF BUCHSTABEN KLICKEN.");
+  QueueText(TextX, 260, FontMediumGreen, 0, "<NEU>  : EINGABE KORRIGIEREN");
+  QueueText(TextX, 280, FontMediumGreen, 0, W1252<"<ENTER>: EINGABE BESTÄTIGEN">());
 }
 
 void QueueNameField() {
   // the seven underscores stand under the seven letters the name can have; the name covers them
-  QueueText(TextX, 320, 2, HighlightStrength, "      _______");
+  QueueText(TextX, 320, FontMediumGreen, HighlightStrength, "      _______");
   TShortString<6 + PlayerNameCapacity> line;
   line.Assign("NAME: ");
   line.Append(PlayerName.View());
-  QueueText(TextX, 320, 2, 0, line.View());
+  QueueText(TextX, 320, FontMediumGreen, 0, line.View());
 }
 
 // Letter k's glyph spans 95 + 20 (k - 1) .. 110 + 20 (k - 1); its zone reaches up to the next
 // letter's glyph, and the boundary pixel belongs to neither letter.
 bool MouseOverLetter(int letterX) {
   const int left = letterX + 15;
-  return left < MouseX && MouseX < left + LetterStep && LetterRowY < MouseY &&
-         MouseY < LetterRowY + 20;
+  return MouseInside(left, LetterRowY, left + LetterStep, LetterRowY + 20);
 }
 
 void LetterRowStep() {
@@ -110,7 +101,7 @@ void LetterRowStep() {
       }
       strength = HighlightStrength;
     }
-    QueueText(x, LetterRowY, 2, strength, std::string_view(&letter, 1));
+    QueueText(x, LetterRowY, FontMediumGreen, strength, std::string_view(&letter, 1));
   }
 }
 
@@ -125,12 +116,12 @@ int PlaceEarned(int32_t score) {
 }
 
 void WinnerEntryScreen() {
-  for (const TLamp& lamp : Lamps) AddLight(lamp.X, lamp.Y, LampFactor);
+  AddCornerLamps();
   InsertFinishedGame();
   QueueHeadlines();
   QueueNameField();
   LetterRowStep();
-  QueueText(130, 450, 3, 0, "GAME OVER");
+  QueueText(130, 450, FontLargeGold, 0, "GAME OVER");
 }
 
 void ClearTypedName() {

@@ -10,7 +10,7 @@ inline TShortString<PlayerNameCapacity> PlayerName;
 inline int16_t NameLength = 0;
 
 // The row of letters A..Z the player clicks: letter k (1..26) is queued at
-// (LetterRowX + LetterStep * (k - 1), LetterRowY) in font 2.
+// (LetterRowX + LetterStep * (k - 1), LetterRowY) in FontMediumGreen.
 inline constexpr int LetterCount = 26;
 inline constexpr int LetterRowX = 80;
 inline constexpr int LetterRowY = 360;

@@ -26,21 +26,21 @@ struct TFixedObject {
 };
 
 constexpr std::array<TFixedObject, FixedObjectCount + 1> FixedObjects = {{
-    {},                              // slot 0 is never used
-    {KindLayout, 400, 30, 100, 1},   // top bar
-    {KindLayout, 400, 570, 100, 3},  // bottom bar
-    {KindLayout, 50, 300, 100, 2},   // left bar
-    {KindLayout, 695, 300, 100, 4},  // right panel
-    {KindButton, 54, 52, 101, 1},    // EXIT
-    {KindButton, 54, 546, 101, 2},   // ENDE
-    {KindButton, 153, 27, 101, 5},   // SPIEL
-    {KindButton, 253, 27, 101, 5},   // HILFE
-    {KindButton, 350, 27, 101, 5},   // INFO
-    {KindButton, 450, 27, 101, 6},   // SOUND
-    {KindButton, 552, 27, 101, 6},   // LICHT
-    {KindButton, 51, 200, 101, 1},   // START
-    {KindButton, 51, 299, 101, 3},   // NEU
-    {KindButton, 52, 398, 101, 2},   // ENTER
+    {},                                      // slot 0 is never used
+    {KindLayout, 400, 30, LayerLayout, 1},   // top bar
+    {KindLayout, 400, 570, LayerLayout, 3},  // bottom bar
+    {KindLayout, 50, 300, LayerLayout, 2},   // left bar
+    {KindLayout, 695, 300, LayerLayout, 4},  // right panel
+    {KindButton, 54, 52, LayerButton, 1},    // EXIT
+    {KindButton, 54, 546, LayerButton, 2},   // ENDE
+    {KindButton, 153, 27, LayerButton, 5},   // SPIEL
+    {KindButton, 253, 27, LayerButton, 5},   // HILFE
+    {KindButton, 350, 27, LayerButton, 5},   // INFO
+    {KindButton, 450, 27, LayerButton, 6},   // SOUND
+    {KindButton, 552, 27, LayerButton, 6},   // LICHT
+    {KindButton, 51, 200, LayerButton, 1},   // START
+    {KindButton, 51, 299, LayerButton, 3},   // NEU
+    {KindButton, 52, 398, LayerButton, 2},   // ENTER
 }};
 
 /*
@@ -187,15 +187,11 @@ FIELDS, LINKS AND THE VALUES OF A NEW GAME
 =====================================================================
 */
 
-// Store rows 4..11 from left to right, three fields each from top to bottom.
+// Store rows from left to right, three fields each from top to bottom.
 void AddStoreFields() {
   for (int row = FirstStoreRow; row <= LastStoreRow; ++row)
-    for (int k = 1; k <= 3; ++k) AddStoreField(30 * row + 120, 26 * k + 80, PictureStoreField);
-}
-
-bool IsBoardField(int id) {
-  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 1;
+    for (int slot = 1; slot <= StoreSlotCount; ++slot)
+      AddStoreField(StoreRowX(row), StoreSlotY(slot), PictureStoreField);
 }
 
 // The direction in which a field lies seen from another, from the signs of dx and dy (the
@@ -240,9 +236,9 @@ void ResetGameValues() {
   Clicked = 0;
   LeftButton = 0;  // a held START acts once: only a new press sets it again
   GameRunning = 0;
-  CountdownStart = 130;
+  CountdownStart = FirstCountdownStart;
   CountdownStartTimer = 100;
-  RowCountdown.fill(130);
+  RowCountdown.fill(FirstCountdownStart);
   for (auto& row : StoreStones) row.fill(0);
   CarriedStones.fill(0);
   FillBonusGiven.fill(0);
@@ -269,19 +265,19 @@ void AddField(int x, int y, int picture, int32_t tag) {
   Pool.SubKind[field] = SubKindField;
   Pool.X[field] = static_cast<int16_t>(x);
   Pool.Y[field] = static_cast<int16_t>(y);
-  Pool.Layer[field] = 90;
+  Pool.Layer[field] = LayerField;
   Pool.Picture[field] = static_cast<int16_t>(picture);
   Pool.Frame[field] = 1;
   Pool.Tag[field] = tag;
 
-  // the shadow follows its field directly: the rules find it at the field's slot + 1
+  // the shadow takes the next slot, where ShadowOf finds it
   const int shadow = TakeStaticSlot();
   Pool.Active[shadow] = 1;
   Pool.Kind[shadow] = KindBoard;
   Pool.SubKind[shadow] = SubKindShadow;
   Pool.X[shadow] = static_cast<int16_t>(x + 10);
   Pool.Y[shadow] = static_cast<int16_t>(y + 10);
-  Pool.Layer[shadow] = 80;
+  Pool.Layer[shadow] = LayerShadow;
   Pool.Frame[shadow] = 1;
 }
 
@@ -325,9 +321,9 @@ void AddFixedObjects() {
 }
 
 void AddStoreField(int x, int y, int picture) {
-  AddField(x, y, picture, 0);
+  AddField(x, y, picture, TagStoreField);
 }
 
 void AddBoardField(int x, int y, int picture) {
-  AddField(x, y, picture, 1);
+  AddField(x, y, picture, TagBoardField);
 }

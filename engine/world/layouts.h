@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/globals.h"
+#include "engine/world/pool.h"
 
 // What the board of one game type holds once NewGame has built it.
 struct TLayoutCounts {
@@ -34,10 +35,6 @@ inline constexpr int LastDialogSlot = 20;    // 15..20 stay free for the exit di
 inline constexpr int FirstStoreFieldSlot = 21;
 inline constexpr int StoreFieldCount = 24;  // rows 4..11, three fields each
 
-// Field pictures that are not colours.
-inline constexpr int16_t PictureStoreField = 2;
-inline constexpr int16_t PictureDropField = 8;
-
 // Sets up a game for GameMode: empties the pool, rebuilds every static object, links the board
 // and resets the game's values, ending with the game screen. A GameMode outside 1..8 gives a
 // board without fields.
@@ -45,6 +42,6 @@ void NewGame();
 // Writes the 14 fixed objects into the slots after NextStatic (NewGame calls it with 0).
 void AddFixedObjects();
 // Write a field and its shadow at NextStatic + 1 and + 2 and advance NextStatic by 2. A board
-// field carries Tag 1, a store field Tag 0.
+// field carries TagBoardField, a store field TagStoreField.
 void AddStoreField(int x, int y, int picture);
 void AddBoardField(int x, int y, int picture);

@@ -45,7 +45,7 @@ int16_t SpawnStone(int x, int y, int colour) {
   Pool.Active[id] = 1;
   Pool.X[id] = static_cast<int16_t>(x);
   Pool.Y[id] = static_cast<int16_t>(y);
-  Pool.Layer[id] = 85;
+  Pool.Layer[id] = LayerStone;
   Pool.Picture[id] = static_cast<int16_t>(colour);
   Pool.Frame[id] = 1;
   return id;
@@ -61,10 +61,10 @@ int16_t SpawnExplosion(int x, int y, int colour) {
     Pool.Picture[id] = static_cast<int16_t>(colour);
     Pool.X[id] = static_cast<int16_t>(x);
     Pool.Y[id] = static_cast<int16_t>(y);
-    Pool.Layer[id] = 104;
+    Pool.Layer[id] = LayerExplosion;
   }
   // the blast is felt and heard even when no slot is left to show it
   ShakeAmount = 2;
-  RaiseSound(4, x);
+  RaiseSound(SoundExplosion, x);
   return id;
 }

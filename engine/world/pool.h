@@ -11,6 +11,37 @@ inline constexpr int PoolCapacity = 900;
 enum : int16_t { KindLayout = 2, KindButton = 3, KindBoard = 4, KindExplosion = 8 };
 enum : int16_t { SubKindField = 1, SubKindShadow = 2, SubKindStone = 3 };
 
+// Drawing layers: lower layers are drawn first.
+enum : int16_t {
+  LayerShadow = 80,
+  LayerStone = 85,  // a stone lying in the store or on the board
+  LayerField = 90,
+  LayerCarried = 95,  // the carried column, above the board
+  LayerLayout = 100,
+  LayerButton = 101,
+  LayerExplosion = 104,
+};
+
+// A field's Tag tells the store's fields from the board's.
+enum : int32_t { TagStoreField = 0, TagBoardField = 1 };
+
+// Field pictures that are not colours (a board field of colour 1..6 shows that colour).
+enum : int16_t { PictureStoreField = 2, PictureLitField = 7, PictureDropField = 8 };
+
+// Shadow frames: a field's shadow shows whether a stone lies on the field.
+enum : int16_t { ShadowEmpty = 1, ShadowHoldsStone = 2 };
+
+// The store: rows 4..11 from left to right, three fields each from top (slot 1) to bottom.
+inline constexpr int FirstStoreRow = 4;
+inline constexpr int LastStoreRow = 11;
+inline constexpr int StoreSlotCount = 3;
+inline constexpr int StoreRowX(int row) {
+  return 30 * row + 120;
+}
+inline constexpr int StoreSlotY(int slot) {
+  return 26 * slot + 80;
+}
+
 // Directions of the neighbour links.
 enum : int {
   DirBelow = 1,
@@ -70,4 +101,35 @@ int16_t SpawnExplosion(int x, int y, int colour);
 // True when id names a slot in use.
 inline bool IsLive(int id) {
   return id >= 1 && id <= PoolCapacity && Pool.Active[id] >= 1;
+}
+
+inline bool IsField(int id) {
+  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField;
+}
+// True when id is a live board field (not a store field).
+inline bool IsBoardField(int id) {
+  return IsField(id) && Pool.Tag[id] == TagBoardField;
+}
+inline bool IsStoreField(int id) {
+  return IsField(id) && Pool.Tag[id] == TagStoreField;
+}
+// A board field on which a column can be dropped, lit or not.
+inline bool IsDropField(int id) {
+  return IsBoardField(id) &&
+         (Pool.Picture[id] == PictureDropField || Pool.Picture[id] == PictureLitField);
+}
+// True when id is a live stone. An ObjectId kept in a table (store, carried column, field) that
+// fails this test is 0 or stale and names no stone.
+inline bool IsStone(int id) {
+  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindStone;
+}
+// A field's shadow sits in the slot right after the field; 0 when that slot is past the pool.
+inline int ShadowOf(int field) {
+  return field >= 1 && field < PoolCapacity ? field + 1 : 0;
+}
+// The field linked in direction dir (DirBelow..DirBelowRight), 0 for none; 0 also for field 0.
+inline int LinkedField(int field, int dir) {
+  if (field < 1 || field > PoolCapacity) return 0;
+  const int linked = Pool.Neighbour[field][dir];
+  return linked >= 1 && linked <= PoolCapacity ? linked : 0;
 }

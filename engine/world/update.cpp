@@ -17,8 +17,8 @@ constexpr int16_t LastExplosionFrame = 28;
 // Strict bounds: a pointer on the edge is outside. The half sizes are those of the previous
 // tick, so a slot used for the first time cannot be hit before it has been measured once.
 bool MouseOver(int id) {
-  return Pool.X[id] - Pool.HalfWidth[id] < MouseX && MouseX < Pool.X[id] + Pool.HalfWidth[id] &&
-         Pool.Y[id] - Pool.HalfHeight[id] < MouseY && MouseY < Pool.Y[id] + Pool.HalfHeight[id];
+  return MouseInside(Pool.X[id] - Pool.HalfWidth[id], Pool.Y[id] - Pool.HalfHeight[id],
+                     Pool.X[id] + Pool.HalfWidth[id], Pool.Y[id] + Pool.HalfHeight[id]);
 }
 
 void ButtonStep(int id) {
