@@ -3,7 +3,8 @@
 
 namespace {
 
-uint64_t RandomState = 0x853c49e6748fea9bULL;
+constexpr uint64_t UnseededRandomState = 0x853c49e6748fea9bULL;
+uint64_t RandomState = UnseededRandomState;
 constexpr uint64_t RandomIncrement = 0xda3e39cb94b95bdbULL;
 constexpr uint64_t RandomMultiplier = 6364136223846793005ULL;
 
@@ -16,6 +17,55 @@ uint32_t NextRandom32() {
 }
 
 }  // namespace
+
+void ResetSharedGlobals() {
+  Screen = 0;
+  GameMode = 0;
+  MouseX = 0;
+  MouseY = 0;
+  LeftButton = 0;
+  RightButton = 0;
+  Clicked = 0;
+  GameRunning = 0;
+  GameEnded = 0;
+  Score = 0;
+  SoundOn = 0;
+  SoundLevel = 0;
+  LightLevel = 0;
+  DialogOpen = 0;
+  QuitRequested = 0;
+  ScreenWidth = 0;
+  ScreenHeight = 0;
+  WinnerNames = {};
+  WinnerScores = {};
+  RandomState = UnseededRandomState;
+}
+
+void InitSharedGlobals() {
+  SoundOn = 1;
+  SoundLevel = 35000;
+  LightLevel = 25000;
+  QuitRequested = 0;
+  MouseX = 400;
+  MouseY = 300;
+  DialogOpen = 0;
+  GameMode = 3;
+}
+
+void ResetSharedGameValues() {
+  Clicked = 0;
+  LeftButton = 0;
+  GameRunning = 0;
+  GameEnded = 0;
+  Score = 0;
+  DialogOpen = 0;
+  Screen = ScreenGame;
+}
+
+void SetScreenSize(int32_t width, int32_t height) {
+  ScreenWidth = width;
+  ScreenHeight = height;
+}
 
 void RandomSeed(uint64_t seed) {
   RandomState = 0;

@@ -13,7 +13,8 @@ inline constexpr int WinnerPlaces = 5;
 // The screen shown in the main area.
 enum : int32_t { ScreenGame = 1, ScreenHelp = 2, ScreenInfo = 3, ScreenWinnerEntry = 4 };
 
-// Shared globals. All start at zero; FirstTimeInit and NewGame give them their values.
+// Shared globals. All start at zero; FirstTimeInit and NewGame give them their values through the
+// routines below, and only the mouse handlers, the screens and the buttons change them in play.
 inline int32_t Screen = 0;
 inline int32_t GameMode = 0;
 inline int32_t MouseX = 0;
@@ -42,6 +43,22 @@ inline constexpr int WinnerNameCapacity = 8;
 using TWinnerName = TShortString<WinnerNameCapacity>;
 inline std::array<std::array<TWinnerName, WinnerPlaces + 1>, GameTypeCount + 1> WinnerNames{};
 inline std::array<std::array<int32_t, WinnerPlaces + 1>, GameTypeCount + 1> WinnerScores{};
+
+// Program start: every shared global and both winners tables back to zero, and the random
+// generator to its unseeded state.
+void ResetSharedGlobals();
+// FirstTimeInit: sound and light at their middle settings, the mouse in the middle of the screen,
+// no dialog, game type 3.
+void InitSharedGlobals();
+// NewGame: no game running, score 0, the game screen, the dialog closed, and no click or left
+// press pending, so a held START acts once: only a new press sets LeftButton again.
+void ResetSharedGameValues();
+// The load tick: the size of the drawing surface.
+void SetScreenSize(int32_t width, int32_t height);
+// The end of a tick's logic: every logic routine of this tick has seen the click.
+inline void ForgetClick() {
+  Clicked = 0;
+}
 
 // The one random generator (a 64-bit permuted congruential generator): small, fast, seedable.
 void RandomSeed(uint64_t seed);

@@ -1,6 +1,7 @@
 // The art that artgen draws: every sheet at its size with its key colour, fonts with ink in every
 // cell the character tables reach, floor tiles that brighten step by step, frames without holes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -228,7 +229,9 @@ TEST(Art, LayoutFramesTheBoardAndTheDialogBoxWithoutHoles) {
 
 TEST(Art, SameBytesOnEveryRun) {
   namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path() / "tarvolin_art_test";
+  // the process id keeps test runs of other builds on this machine apart
+  const fs::path base =
+      fs::temp_directory_path() / ("tarvolin_art_test-" + std::to_string(getpid()));
   fs::remove_all(base);
   const std::string artgen = std::string(TARVOLIN_BUILD_DIR) + "/artgen ";
   ASSERT_EQ(std::system((artgen + (base / "a").string()).c_str()), 0);

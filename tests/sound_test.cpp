@@ -62,12 +62,14 @@ class PlaySoundsTest : public testing::Test {
     return names;
   }
 
+  void Play() { PlaySounds(game.Form.DXWaveList1, game.Form.DXSound1); }
+
   HeadlessGame game;
 };
 
 TEST_F(PlaySoundsTest, TenRaisesInOneTickPlayOnceWithTheLastPan) {
   for (int i = 0; i < 10; ++i) RaiseSound(2, 100 + 50 * i);
-  PlaySounds();
+  Play();
   ASSERT_EQ(game.Backend.Plays().size(), 1u);
   EXPECT_EQ(game.Backend.Plays()[0].Name, "maser3.WAV");
   EXPECT_EQ(game.Backend.Plays()[0].Pan, 550 * 4000 / 800 - 2000);
@@ -88,7 +90,7 @@ TEST_F(PlaySoundsTest, VolumesFollowTheLevelAndPlaysFollowTheTriggerOrder) {
     SoundLevel = c.Level;
     for (const int k : {18, 17, 16, 13, 4, 2}) RaiseSound(k, 400);
     game.Backend.ForgetPlays();
-    PlaySounds();
+    Play();
     ClearSoundTriggers();
     const std::vector<std::string> order = {"maser3.WAV",    "explosion1.WAV", "tusch.wav",
                                             "erschein1.wav", "ballweg.wav",    "ploing2.WAV"};
@@ -107,7 +109,7 @@ TEST_F(PlaySoundsTest, TheStoreSoundsAlwaysPlayCentred) {
   RaiseSound(17, 0);
   RaiseSound(18, 799);
   RaiseSound(16, 0);  // the bonus follows its pan
-  PlaySounds();
+  Play();
   ASSERT_EQ(PlayedNames(),
             (std::vector<std::string>{"erschein1.wav", "ballweg.wav", "ploing2.WAV"}));
   EXPECT_EQ(game.Backend.Plays()[0].Pan, -2000);
@@ -120,15 +122,8 @@ TEST_F(PlaySoundsTest, AMissingWaveIsSkippedAndTheOthersPlay) {
   std::erase_if(waves, [](const TWave& wave) { return wave.Name == "maser3.WAV"; });
   RaiseSound(2, 400);
   RaiseSound(4, 400);
-  PlaySounds();
+  Play();
   EXPECT_EQ(PlayedNames(), std::vector<std::string>{"explosion1.WAV"});
-}
-
-TEST(PlaySounds, WithoutAFormNothingHappens) {
-  ASSERT_EQ(Form1, nullptr);
-  RaiseSound(4, 400);
-  PlaySounds();
-  ClearSoundTriggers();
 }
 
 TEST(SoundInPlay, SoundsRaisedWhileSoundIsOffAreNotPlayedLater) {

@@ -134,6 +134,13 @@ void GameStateStep() {
 
 }  // namespace
 
+void ResetGameCounters() {
+  Kills = 0;
+  StonesPlaced = 0;
+  NewPlace = 0;
+  WinnerInserted = 0;
+}
+
 void AddCornerLamps() {
   for (const TLamp& lamp : CornerLamps) AddLight(lamp.X, lamp.Y, LampFactor);
 }

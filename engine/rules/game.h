@@ -11,6 +11,9 @@ inline int32_t StonesPlaced = 0;    // stones dropped onto the board
 inline int32_t NewPlace = 0;        // place earned in the winners table, 0 = none
 inline uint8_t WinnerInserted = 0;  // the winner entry has put this game's score in the table
 
+// Program start and a new game: all four values 0.
+void ResetGameCounters();
+
 // One lamp in each corner of the board area; the game screen and the winner entry light them.
 void AddCornerLamps();
 

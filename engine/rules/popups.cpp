@@ -37,3 +37,11 @@ void AgeScorePopups() {
 void ClearScorePopups() {
   PopupLife.fill(0);
 }
+
+void ResetScorePopups() {
+  PopupX = {};
+  PopupY = {};
+  PopupFont = {};
+  PopupText = {};
+  PopupLife = {};
+}

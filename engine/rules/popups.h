@@ -23,5 +23,7 @@ void AddScorePopup(int x, int y, int font, std::string_view text);
 // Called once as the last step of every game-screen frame: each live pop-up loses a frame of
 // life, rises by its remaining life div 10 and is queued at its new place.
 void AgeScorePopups();
-// All 50 lives to 0 (program start).
+// All 50 lives to 0 (FirstTimeInit).
 void ClearScorePopups();
+// Program start: every slot zero.
+void ResetScorePopups();

@@ -97,6 +97,10 @@ void ExplodeStone(int field) {
 
 }  // namespace
 
+void ResetSettling() {
+  GroupCount = 0;
+}
+
 void SettlingPass() {
   for (int field = 1; field <= PoolCapacity; ++field) {
     if (!IsBoardField(field)) continue;

@@ -9,6 +9,9 @@
 // Points each stone exploding in this frame scores (before doubling); set by MatchPass.
 inline int16_t GroupCount = 0;
 
+// Program start: no group counted.
+void ResetSettling();
+
 // Each frame of a running game, after the store's countdowns: every stone whose field below is
 // empty moves one field down; the others rest and record their colour; shadows follow.
 void SettlingPass();

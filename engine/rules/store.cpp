@@ -18,7 +18,6 @@ namespace {
 // How far above the mouse each carried stone hangs, top to bottom.
 constexpr std::array<int, StoreSlotCount + 1> CarryLift = {0, 52, 26, 0};
 constexpr int StoreFullRow = LastStoreRow + 1;
-constexpr int LoweringWait = 200;
 constexpr int DropReach = 10;  // the mouse must come this close to a drop field's centre
 
 bool ColumnCarried() {
@@ -182,6 +181,21 @@ void SwapWithRow(int row) {
 }
 
 }  // namespace
+
+void ResetStore() {
+  CurrentRow = FirstStoreRow;
+  RowCountdown = {};
+  CountdownStart = FirstCountdownStart;
+  CountdownStartTimer = FirstLoweringWait;
+  FillBonusGiven = {};
+  StoreStones = {};
+  CarriedStones = {};
+}
+
+void ResetStoreForNewGame() {
+  ResetStore();
+  RowCountdown.fill(FirstCountdownStart);
+}
 
 void DrawStoreLabels() {
   QueueText(220, 80, FontSmallGreen, 0, "STEINELAGER");

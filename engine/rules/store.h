@@ -15,11 +15,18 @@ inline constexpr int32_t FirstCountdownStart = 130;  // the countdowns' start va
 inline int16_t CurrentRow = FirstStoreRow;  // row whose countdown runs; 12 = store full
 inline std::array<int32_t, StoreRowCount + 1> RowCountdown{};
 inline int32_t CountdownStart = FirstCountdownStart;
-inline int32_t CountdownStartTimer = 100;
+inline constexpr int32_t LoweringWait = 200;  // frames between two lowerings of the start
+inline constexpr int32_t FirstLoweringWait = 100;
+inline int32_t CountdownStartTimer = FirstLoweringWait;
 inline std::array<uint8_t, FillBonusCount + 1> FillBonusGiven{};
 inline std::array<std::array<int32_t, StoreSlotCount + 1>, StoreRowCount + 1>
     StoreStones{};                                               // [row][slot]
 inline std::array<int32_t, StoreSlotCount + 1> CarriedStones{};  // 1 top, 2 middle, 3 bottom
+
+// Program start: every row empty with its countdown at 0, no column carried.
+void ResetStore();
+// A new game: every row empty and waiting with its countdown at FirstCountdownStart.
+void ResetStoreForNewGame();
 
 // Every frame on the game screen: queues the store's title and the countdown under each row.
 void DrawStoreLabels();

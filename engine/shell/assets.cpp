@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/ui/text.h"
 #include "engine/world/pool.h"
 
 namespace {
@@ -48,17 +49,17 @@ const std::array<TAssetFile, AssetFileCount> AssetFiles = {{
 PictureSurface* FontSheet(int font) {
   if (Sheets[FontOne].Empty()) return nullptr;
   switch (font) {
-    case 1:
+    case FontSmallGreen:
       return &Sheets[FontOne];
-    case 2:
+    case FontMediumGreen:
       return &Sheets[FontTwo];
-    case 3:
+    case FontLargeGold:
       return &Sheets[FontThree];
-    case 4:
+    case FontMediumBlue:
       return &Sheets[FontFour];
-    case 6:
+    case FontSmallDark:
       return &Sheets[FontSix];
-    case 7:
+    case FontSmallBright:
       return &Sheets[FontSeven];
     default:
       return nullptr;
@@ -77,6 +78,12 @@ void LoadAssets() {
   SheetTable[KindBoard][SubKindShadow] = &Sheets[Shadows];
   SheetTable[KindBoard][SubKindStone] = &Sheets[Stones];
   SheetTable[KindExplosion][1] = &Sheets[Explosions];
+}
+
+void ResetAssets() {
+  for (PictureSurface& sheet : Sheets) sheet = PictureSurface();
+  SheetTable = {};
+  FloorSheet = nullptr;
 }
 
 void SetExecutablePath(std::string_view path) {

@@ -27,6 +27,8 @@ struct TAssetFile {
 inline constexpr int AssetFileCount = 13;
 extern const std::array<TAssetFile, AssetFileCount> AssetFiles;
 
+// Program start: no sheet loaded.
+void ResetAssets();
 // Loads the 13 bitmaps in their order. Throws BitmapError naming the first file that is missing
 // or unreadable; the files after it are not loaded.
 void LoadAssets();

@@ -137,3 +137,13 @@ void DrawTextQueue() {
     if (sheet != nullptr) DrawTextEntry(e, *sheet);
   }
 }
+
+void ResetShake() {
+  ShakeAmount = 0;
+  ShakePrevious = 0;
+  ShakeAngle = 0.0;
+}
+
+void StartShake() {
+  ShakeAmount = 2;
+}

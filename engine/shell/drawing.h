@@ -11,6 +11,11 @@ inline int32_t ShakeAmount = 0;    // amplitude in pixels, lowered by 1 per tick
 inline int32_t ShakePrevious = 0;  // amplitude left by the last swing step; 0 starts afresh
 inline double ShakeAngle = 0.0;    // phase in radians, grows by pi per step
 
+// Program start: no swing.
+void ResetShake();
+// An explosion: the screen swings two pixels to either side, fading out.
+void StartShake();
+
 // The frame loop calls these four once per tick, in this order, after the logic. Nothing is drawn
 // while there is no Form1, and a sheet that is not loaded draws nothing; neither is an error.
 

@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
+#include "engine/rules/settling.h"
 #include "engine/rules/store.h"
 #include "engine/shell/assets.h"
 #include "engine/shell/drawing.h"
@@ -43,28 +44,27 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();
-    ScreenWidth = DXDraw1.Width();
-    ScreenHeight = DXDraw1.Height();
+    SetScreenSize(DXDraw1.Width(), DXDraw1.Height());
     FirstTimeInit();
     NewGame();
     LoadAssets();
     DXTimer1.Enable();
   }
   if (TickCount >= LoadTick) {
-    AllocCursor = PoolCapacity;
+    ResetAllocCursor();
     ResetTextQueue();
-    LightCount = 0;
+    ResetLights();
     RunScreen();
     DrawControlPanel();
     // read again: the screen routines and the panel may have switched screens
     if (Screen == ScreenGame) CarriedColumnStep();
     UpdateObjects();
-    Clicked = 0;  // every logic routine of this tick has seen the click
+    ForgetClick();
     UpdateShake();
     DrawFloor();
     DrawObjects();
     DrawTextQueue();
-    if (SoundOn == 1) PlaySounds();
+    if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
     ClearSoundTriggers();  // a sound raised while sound is off is dropped, not kept
     if (QuitRequested == 1) DXTimer1.Disable();
   }
@@ -82,19 +82,31 @@ void TForm1::Close() {
 }
 
 void FirstTimeInit() {
-  SoundOn = 1;
-  SoundLevel = 35000;
-  LightLevel = 25000;
-  QuitRequested = 0;
-  MouseX = 400;
-  MouseY = 300;
+  InitSharedGlobals();
   const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
   RandomSeed(FixedSeedGiven ? FixedSeed : static_cast<uint64_t>(clock));
   FreeAllObjects();
   ClearScorePopups();
-  DialogOpen = 0;
-  GameMode = 3;
   LoadWinners();
+}
+
+void ResetAllState() {
+  TickCount = 0;
+  FixedSeedGiven = false;
+  FixedSeed = 0;
+  ResetSharedGlobals();
+  ResetAssets();
+  ResetShake();
+  ResetLights();
+  ResetFloor();
+  ResetSound();
+  ResetPool();
+  ResetStore();
+  ResetGameCounters();
+  ResetSettling();
+  ResetScorePopups();
+  ResetTextQueue();
+  ClearTypedName();
 }
 
 void RunScreen() {

@@ -57,4 +57,7 @@ inline bool FixedSeedGiven = false;
 inline uint64_t FixedSeed = 0;
 
 void FirstTimeInit();
+// Brings every table of the game back to its state at program start (the form, the loaded
+// executable path and the waves stay): the headless harness and the tests start from here.
+void ResetAllState();
 void RunScreen();

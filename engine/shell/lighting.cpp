@@ -64,3 +64,18 @@ void LightTile(int i) {
   }
   TileBrightness[i] = std::clamp(brightness - Ambient, DarkestTile, BrightestTile);
 }
+
+void ResetLights() {
+  LightCount = 0;
+  LightX = {};
+  LightY = {};
+  LightPower = {};
+}
+
+void ResetFloor() {
+  FloorTileCount = 0;
+  TileX = {};
+  TileY = {};
+  TileBrightness = {};
+  TilePattern = {};
+}

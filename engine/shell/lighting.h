@@ -25,10 +25,15 @@ inline std::array<int32_t, FloorTileCapacity + 1> TileY{};
 inline std::array<int32_t, FloorTileCapacity + 1> TileBrightness{};
 inline std::array<int32_t, FloorTileCapacity + 1> TilePattern{};
 
+// Every tick before the logic: no lights.
+void ResetLights();
+// Program start and NewGame, before BuildFloor: no tiles.
+void ResetFloor();
+
 // Called by the logic of a tick, before the floor is drawn. The strength is factor scaled by the
 // LICHT setting at the time of the call. Lights beyond LightCapacity in one tick are ignored.
 void AddLight(int x, int y, double factor);
-// Called by NewGame after it set FloorTileCount to 0: appends the 840 tiles, column by column,
+// Called by NewGame after ResetFloor: appends the 840 tiles, column by column,
 // all with one freshly drawn pattern 1..13.
 void BuildFloor();
 // Called by DrawFloor for every tile, every tick: TileBrightness[i] becomes 1..31 from this tick's

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/globals.h"
-#include "engine/shell/form.h"
 
 namespace {
 
@@ -60,9 +59,8 @@ void RaiseSound(int k, int x) {
                     : static_cast<int32_t>(int64_t{x} * 2 * PanRange / ScreenWidth - PanRange);
 }
 
-void PlaySounds() {
-  if (Form1 == nullptr) return;
-  const TEffectWaves waves = FindEffectWaves(Form1->DXWaveList1);
+void PlaySounds(WaveList& waveList, SoundDevice& device) {
+  const TEffectWaves waves = FindEffectWaves(waveList);
   // a pan stays with its wave until set again, so it is set in every tick, raised or not
   for (int e = 0; e < EffectCount; ++e) {
     if (Effects[e].Panned && waves[e] != nullptr) {
@@ -75,11 +73,16 @@ void PlaySounds() {
   }
   for (int e = 0; e < EffectCount; ++e) {
     if (SoundTrigger[Effects[e].Trigger] == 1 && waves[e] != nullptr) {
-      Form1->DXSound1.Play(*waves[e]);
+      device.Play(*waves[e]);
     }
   }
 }
 
 void ClearSoundTriggers() {
   SoundTrigger.fill(0);
+}
+
+void ResetSound() {
+  SoundTrigger = {};
+  SoundPan = {};
 }

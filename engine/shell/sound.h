@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/components.h"
+
 inline constexpr int SoundTriggerCount = 40;
 
 // The triggers the game raises; each plays one wave of the sound table.
@@ -22,8 +24,10 @@ inline std::array<int32_t, SoundTriggerCount> SoundPan{};      // kept until rai
 // Raises trigger k with a pan from the screen x: -2000 at the left edge, 0 at the centre, +2000
 // at the right. A k outside 0..39 is ignored; before the screen size is known the pan is centred.
 void RaiseSound(int k, int x);
-// Plays every raised sound once; called at the end of a tick while SoundOn is 1. Does nothing
-// without a form, and skips a wave the wave list does not hold.
-void PlaySounds();
+// Plays every raised sound once on the device; called at the end of a tick while SoundOn is 1.
+// Skips a wave the wave list does not hold.
+void PlaySounds(WaveList& waves, SoundDevice& device);
 // Clears all 40 triggers; called at the end of every tick, whether or not sound is on.
 void ClearSoundTriggers();
+// Program start: no trigger raised, every pan centred.
+void ResetSound();

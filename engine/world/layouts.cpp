@@ -232,31 +232,6 @@ void MarkDropFields() {
     if (IsBoardField(id) && Pool.Neighbour[id][DirAbove] == 0) Pool.Picture[id] = PictureDropField;
 }
 
-void ResetGameValues() {
-  Clicked = 0;
-  LeftButton = 0;  // a held START acts once: only a new press sets it again
-  GameRunning = 0;
-  CountdownStart = FirstCountdownStart;
-  CountdownStartTimer = 100;
-  RowCountdown.fill(FirstCountdownStart);
-  for (auto& row : StoreStones) row.fill(0);
-  CarriedStones.fill(0);
-  FillBonusGiven.fill(0);
-  CurrentRow = FirstStoreRow;
-  Score = 0;
-  GameEnded = 0;
-  NewPlace = 0;
-  WinnerInserted = 0;
-  Kills = 0;
-  StonesPlaced = 0;
-  Screen = ScreenGame;
-}
-
-// The slot for the next static object.
-int TakeStaticSlot() {
-  return ++NextStatic;
-}
-
 void AddField(int x, int y, int picture, int32_t tag) {
   if (NextStatic + 2 > PoolCapacity) return;  // no layout comes near; never write past the pool
   const int field = TakeStaticSlot();
@@ -284,25 +259,24 @@ void AddField(int x, int y, int picture, int32_t tag) {
 }  // namespace
 
 void NewGame() {
-  FloorTileCount = 0;
+  ResetFloor();
   BuildFloor();
 
-  FreeAllObjects();
-  // The exit dialog's objects are gone with the pool, so the dialog counts as closed: otherwise
-  // EXIT could not open it again and the game-over text would stay hidden.
-  DialogOpen = 0;
-
-  NextStatic = 0;
+  StartStaticObjects();
   AddFixedObjects();
-  NextStatic = LastDialogSlot;
+  SkipStaticSlotsTo(LastDialogSlot);
 
   AddStoreFields();
   if (GameMode >= 1 && GameMode <= GameTypeCount) AddLayoutFields(Layouts[GameMode]);
   LinkNeighbours();
   MarkDropFields();
-  StaticCount = NextStatic;
+  SealStaticObjects();
 
-  ResetGameValues();
+  // The exit dialog's objects are gone with the pool, so the dialog counts as closed (otherwise
+  // EXIT could not open it again and the game-over text would stay hidden).
+  ResetSharedGameValues();
+  ResetStoreForNewGame();
+  ResetGameCounters();
 }
 
 void AddFixedObjects() {

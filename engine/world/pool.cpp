@@ -37,6 +37,30 @@ void FreeAllObjects() {
   for (int id = 1; id <= PoolCapacity; ++id) FreeObject(id);
 }
 
+void ResetPool() {
+  Pool = TObjectPool{};
+  NextStatic = 0;
+  StaticCount = 0;
+  AllocCursor = PoolCapacity;
+}
+
+void StartStaticObjects() {
+  FreeAllObjects();
+  NextStatic = 0;
+}
+
+int TakeStaticSlot() {
+  return ++NextStatic;
+}
+
+void SkipStaticSlotsTo(int slot) {
+  NextStatic = slot;
+}
+
+void SealStaticObjects() {
+  StaticCount = NextStatic;
+}
+
 int16_t SpawnStone(int x, int y, int colour) {
   const int16_t id = AllocateSlot();
   if (id == 0) return 0;
@@ -64,7 +88,7 @@ int16_t SpawnExplosion(int x, int y, int colour) {
     Pool.Layer[id] = LayerExplosion;
   }
   // the blast is felt and heard even when no slot is left to show it
-  ShakeAmount = 2;
+  StartShake();
   RaiseSound(SoundExplosion, x);
   return id;
 }

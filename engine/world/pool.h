@@ -92,6 +92,21 @@ inline int32_t AllocCursor = PoolCapacity;  // downward cursor, reset to 900 eve
 void FreeObject(int id);
 void FreeAllObjects();
 
+// Program start: every slot zero and the cursors at their start.
+void ResetPool();
+// Static construction (NewGame): frees every slot and starts filling again after slot 0.
+void StartStaticObjects();
+// The slot for the next static object.
+int TakeStaticSlot();
+// The next static object goes after slot; the slots between stay free.
+void SkipStaticSlotsTo(int slot);
+// Ends static construction: dynamic allocation stays above the last static slot.
+void SealStaticObjects();
+// Every tick before the logic: dynamic allocation searches down from the top of the table again.
+inline void ResetAllocCursor() {
+  AllocCursor = PoolCapacity;
+}
+
 // SpawnStone and SpawnExplosion return 0 when no slot above the static objects is free; callers
 // treat 0 as no object.
 int16_t SpawnStone(int x, int y, int colour);
