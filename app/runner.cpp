@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/headless_game.h"
 #include "app/runner_bot.h"
 #include "app/runner_frame.h"
-#include "app/runner_game.h"
 #include "app/runner_state.h"
 #include "engine/shell/assets.h"
 
@@ -228,7 +228,7 @@ class TRunner {
   }
 
   TRunTrace* trace_;
-  TRunnerGame game_;
+  THeadlessGame game_;
   TBot bot_;
 };
 
@@ -238,9 +238,8 @@ std::string TRunner::Run(const TCommand& command) {
   switch (command.Kind) {
     case TCommandKind::Seed:
       if (TickCount > LoadTick) return "seed comes after the load tick has run";
-      FixedSeedGiven = true;
-      FixedSeed = static_cast<uint64_t>(command.First);
-      bot_.Seed(FixedSeed);
+      game_.Seed(static_cast<uint64_t>(command.First));
+      bot_.Seed(static_cast<uint64_t>(command.First));
       return {};
     case TCommandKind::Move:
       game_.Move(x, y);

@@ -86,20 +86,20 @@ bool TBot::TakesTie(int& ties) {
   return Below(ties) == 0;
 }
 
-void TBot::Play(TRunnerGame& game, int64_t ticks) {
+void TBot::Play(THeadlessGame& game, int64_t ticks) {
   for (int64_t i = 0; i < ticks && !game.Ended(); ++i) {
     Act(game);
     game.Tick();
   }
 }
 
-void TBot::PressAt(TRunnerGame& game, int x, int y) {
+void TBot::PressAt(THeadlessGame& game, int x, int y) {
   game.Move(x, y);
   game.Press(TMouseButton::Left, false);
   holding_ = true;
 }
 
-void TBot::Act(TRunnerGame& game) {
+void TBot::Act(THeadlessGame& game) {
   if (TickCount <= LoadTick) return;  // nothing to see before the first picture
   if (holding_) {
     // one tick held is enough for every button, pick-up and drop; a person then lets go
@@ -136,7 +136,7 @@ void TBot::Act(TRunnerGame& game) {
   }
 }
 
-void TBot::ActOnWinnerEntry(TRunnerGame& game) {
+void TBot::ActOnWinnerEntry(THeadlessGame& game) {
   // the click that follows the release types the letter
   if (NameLength < static_cast<int>(BotName.size()) &&
       lettersTyped_ < static_cast<int>(BotName.size())) {
@@ -150,7 +150,7 @@ void TBot::ActOnWinnerEntry(TRunnerGame& game) {
   }
 }
 
-void TBot::ActInGame(TRunnerGame& game) {
+void TBot::ActInGame(THeadlessGame& game) {
   if (CarriedStones[1] > 0) {
     const TDrop drop = BestDrop({StoneColour(CarriedStones[1]), StoneColour(CarriedStones[2]),
                                  StoneColour(CarriedStones[3])});

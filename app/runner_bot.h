@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/runner_game.h"
+#include "app/headless_game.h"
 #include "engine/world/pool.h"
 
 class TBot {
@@ -15,7 +15,7 @@ class TBot {
   void Seed(uint64_t seed);
   // Plays `ticks` ticks (fewer when the game ends): before each tick it may move, press or
   // release the mouse. A button it holds when the last tick has run stays held for its next turn.
-  void Play(TRunnerGame& game, int64_t ticks);
+  void Play(THeadlessGame& game, int64_t ticks);
 
  private:
   // Where the column would go and how good that is; Field 0 when no drop field has room.
@@ -24,10 +24,10 @@ class TBot {
     int Value = 0;
   };
 
-  void Act(TRunnerGame& game);
-  void ActOnWinnerEntry(TRunnerGame& game);
-  void ActInGame(TRunnerGame& game);
-  void PressAt(TRunnerGame& game, int x, int y);
+  void Act(THeadlessGame& game);
+  void ActOnWinnerEntry(THeadlessGame& game);
+  void ActInGame(THeadlessGame& game);
+  void PressAt(THeadlessGame& game, int x, int y);
 
   // Column colours are given top, middle, bottom, as the store and the carried column hold them.
   TDrop BestDrop(const std::array<int, 3>& colours);

@@ -8,52 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "app/headless_game.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
-#include "engine/shell/form.h"
 #include "engine/ui/text.h"
-#include "platform/headless/headless_backend.h"
 
-// A game on the headless platform with Random seeded. Ticks and mouse events are driven by the
-// test. The art is found in the build tree, so tests may run from any directory.
-class HeadlessGame {
+// A game on the headless harness with Random seeded (1 unless the test says otherwise). Ticks and
+// mouse events are driven by the test; the art is found beside the test program, so tests may
+// run from any directory.
+class HeadlessGame : public THeadlessGame {
  public:
-  explicit HeadlessGame(uint64_t seed = 1) {
-    SetExecutablePath(TARVOLIN_BUILD_DIR "/tarvolin_tests");
-    FixedSeedGiven = true;
-    FixedSeed = seed;
-    Form.FormCreate();
-  }
-  ~HeadlessGame() { FixedSeedGiven = false; }
-
-  void Tick(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      Backend.ForgetPlays();
-      Form.DXTimer1Timer(0);
-    }
-  }
-  void RunTo(int32_t tickCount) {
-    while (TickCount < tickCount) Tick();
-  }
-  // The first full frame: the board of game type 3, no game running.
-  void Load() { RunTo(LoadTick + 1); }
-
-  void Move(int x, int y) { Form.DXDraw1MouseMove({}, x, y); }
-  void Press(TMouseButton button, bool ctrl = false) {
-    Form.DXDraw1MouseDown(button, {ctrl}, MouseX, MouseY);
-  }
-  void Release(TMouseButton button) {
-    Form.DXDraw1MouseUp(button, {}, MouseX, MouseY);
-    if (button == TMouseButton::Left) Form.DXDraw1Click();
-  }
-  void Click(int x, int y) {
-    Move(x, y);
-    Press(TMouseButton::Left);
-    Release(TMouseButton::Left);
-  }
-
-  HeadlessBackend Backend;
-  TForm1 Form{Backend};
+  explicit HeadlessGame(uint64_t seed = 1) : THeadlessGame(seed) {}
 };
 
 // The queue entry that leads text queued at (x, y) in font with this strength, or 0 when this
