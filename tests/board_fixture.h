@@ -13,8 +13,8 @@
 
 // Empties the per-frame channels as the frame loop does before the game screen runs.
 inline void BeginFrame() {
-  AllocCursor = PoolCapacity;
-  LightCount = 0;
+  ResetAllocCursor();
+  ResetLights();
   ResetTextQueue();
   ClearSoundTriggers();
 }
@@ -27,7 +27,7 @@ inline void StartBoardGame(int gameMode) {
   GameRunning = 1;
   // the object update gives every field its drawn half width each frame; these tests skip it
   for (int id = 1; id <= PoolCapacity; ++id) {
-    if (IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField) {
+    if (IsField(id)) {
       Pool.HalfWidth[id] = 14;
     }
   }

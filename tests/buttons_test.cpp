@@ -90,8 +90,8 @@ TEST_F(ButtonTest, ExitOpensTheDialogOnceAndShowsTheGameScreen) {
   EXPECT_EQ(Pool.X[DialogBoxSlot], 400);
   EXPECT_EQ(Pool.Y[DialogBoxSlot], 300);
   EXPECT_EQ(Pool.Picture[DialogBoxSlot], 5);
-  EXPECT_EQ(Pool.Layer[DialogBoxSlot], 100);
-  EXPECT_EQ(Pool.Tag[DialogBoxSlot], 1);
+  EXPECT_EQ(Pool.Layer[DialogBoxSlot], LayerLayout);
+  EXPECT_EQ(Pool.Tag[DialogBoxSlot], DialogTagExit);
   struct TButton {
     int Id, X;
   };
@@ -101,7 +101,7 @@ TEST_F(ButtonTest, ExitOpensTheDialogOnceAndShowsTheGameScreen) {
     EXPECT_EQ(Pool.X[b.Id], b.X);
     EXPECT_EQ(Pool.Y[b.Id], 348);
     EXPECT_EQ(Pool.Picture[b.Id], 5);
-    EXPECT_EQ(Pool.Layer[b.Id], 101);
+    EXPECT_EQ(Pool.Layer[b.Id], LayerButton);
     EXPECT_EQ(Pool.Frame[b.Id], 1);
   }
 

@@ -369,8 +369,8 @@ TEST_F(Drawing, OnlyTheLargeFontsBlendWithTheirStrength) {
 TEST_F(Drawing, EmptyFreeAndUnknownFontEntriesDrawNothing) {
   const PictureSurface sheet = GlyphSheet(15);
   ResetTextQueue();
-  QueueText(100, 100, 5, 0, "A");  // no font 5
-  QueueText(200, 100, 2, 0, " ");  // a space has no glyph in the large fonts
+  QueueText(100, 100, 5, 0, "A");                // no font 5
+  QueueText(200, 100, FontMediumGreen, 0, " ");  // a space has no glyph in the large fonts
   for (int e = 1; e <= TextCount + 1; ++e) DrawTextEntry(e, sheet);
   DrawTextQueue();
   for (int y = 90; y < 130; ++y) {

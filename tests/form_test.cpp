@@ -65,9 +65,9 @@ TEST(FrameLoop, SoundsRaisedWhileSoundIsOffAreDropped) {
   HeadlessGame game;
   game.Load();
   SoundOn = 0;
-  SoundTrigger[18] = 1;
+  SoundTrigger[SoundRowFilled] = 1;
   game.Tick();
-  EXPECT_EQ(SoundTrigger[18], 0);
+  EXPECT_EQ(SoundTrigger[SoundRowFilled], 0);
   SoundOn = 1;
   game.Tick();
   for (const auto& play : game.Backend.Plays()) EXPECT_NE(play.Name, "ploing2.WAV");

@@ -18,7 +18,7 @@ const TGridCase GridCases[] = {
     {"explosion colour 3 frame 10", KindExplosion, 1, 10, 3, 150, 675, 225, 750},
     {"explosion colour 6 last frame", KindExplosion, 1, 28, 6, 375, 2025, 450, 2100},
     {"stone colour 6", KindBoard, SubKindStone, 1, 6, 0, 125, 27, 150},
-    {"field picture 8", KindBoard, SubKindField, 1, 8, 0, 182, 28, 208},
+    {"drop field", KindBoard, SubKindField, 1, PictureDropField, 0, 182, 28, 208},
     {"shadow of a field with a stone", KindBoard, SubKindShadow, 2, 1, 0, 27, 27, 54},
     {"layout piece 2, no frame", KindLayout, 1, 0, 2, 0, 60, 100, 540},
     {"dialog box", KindLayout, 1, 0, 5, 240, 190, 560, 410},

@@ -203,7 +203,7 @@ TEST_F(GameScreenTest, EachGameStateShowsItsTexts) {
     GameRunning = c.Running;
     GameEnded = c.Ended;
     DialogOpen = c.Dialog;
-    AddScorePopup(300, 300, 7, "9");
+    AddScorePopup(300, 300, FontSmallBright, "9");
     Frame();
     EXPECT_EQ(TextAt(650, 350), c.Line1);
     EXPECT_EQ(TextAt(650, 360), c.Line2);
@@ -232,8 +232,8 @@ TEST_F(GameScreenTest, AnEndedGameAboveTheFifthPlaceGoesToTheWinnerEntryEvenUnde
 
   EXPECT_FALSE(QueuedTextAt(130, 260).has_value());
   EXPECT_EQ(Screen, ScreenWinnerEntry);
-  EXPECT_EQ(SoundTrigger[13], 1);
-  EXPECT_EQ(SoundPan[13], 0);
+  EXPECT_EQ(SoundTrigger[SoundTusch], 1);
+  EXPECT_EQ(SoundPan[SoundTusch], 0);
   EXPECT_EQ(PlayerName.Length, 0);
   EXPECT_EQ(NameLength, 0);
 }
@@ -245,7 +245,7 @@ TEST_F(GameScreenTest, AnEndedGameEqualToTheFifthPlaceStaysOnTheGameScreen) {
   Frame();
   Frame();
   EXPECT_EQ(Screen, ScreenGame);
-  EXPECT_EQ(SoundTrigger[13], 0);
+  EXPECT_EQ(SoundTrigger[SoundTusch], 0);
   EXPECT_EQ(TextAt(130, 260), "GAME OVER");
 }
 

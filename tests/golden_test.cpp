@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <algorithm>
 #include <vector>
 
 #include "tests/test_support.h"
@@ -46,15 +46,15 @@ TEST_P(GoldenTrace, EveryTickAndFrameMatchesTheKeptTrace) {
 
   // a fresh working directory: no winners file, nothing left by another script
   TempWorkingDirectory scratch("tarvolin-golden-" + name);
-  const std::string command = TracerPath.string() + " " + (GoldenDir / (name + ".script")).string() +
-                              " trace.txt";
+  const std::string command =
+      TracerPath.string() + " " + (GoldenDir / (name + ".script")).string() + " trace.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   const std::vector<std::string> actual = ReadLines("trace.txt");
 
   for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-    ASSERT_EQ(actual[i], expected[i]) << name << ".trace line " << i + 1
-                                      << " is the first that differs";
+    ASSERT_EQ(actual[i], expected[i])
+        << name << ".trace line " << i + 1 << " is the first that differs";
   }
   EXPECT_EQ(actual.size(), expected.size()) << name << ": the run traced another number of lines";
 }

@@ -25,12 +25,12 @@ int FirstVisibleEntry(int e, std::string_view text) {
 
 TEST(HelpScreen, TitleAndFirstHeadingShareTheTopLine) {
   RunScreenFrame(HelpScreen);
-  const int title = FindQueuedText(480, 60, 2, "HILFE");
+  const int title = FindQueuedText(480, 60, FontMediumGreen, "HILFE");
   ASSERT_NE(title, 0);
   EXPECT_EQ(TextQueue.GlyphX[title + 1], 495);
-  EXPECT_EQ(TextQueue.GlyphX[title + 5] + FontCellSize(2), 570);  // ends at x 569
+  EXPECT_EQ(TextQueue.GlyphX[title + 5] + FontCellSize(FontMediumGreen), 570);  // ends at x 569
 
-  const int heading = FindQueuedText(90, 60, 7, W1252<"DIE KNÖPFE:">());
+  const int heading = FindQueuedText(90, 60, FontSmallBright, W1252<"DIE KNÖPFE:">());
   ASSERT_NE(heading, 0);
   EXPECT_EQ(TextQueue.GlyphX[heading + 1], 98);
 }
@@ -41,7 +41,7 @@ TEST(HelpScreen, EveryLineStandsAtItsPlaceAndIndentedLinesDrawTheirSpaces) {
     EXPECT_NE(FindQueuedText(90, line.Y, line.Font, line.Text), 0) << line.Y;
   }
   // "                 -DORT LÖSCHT ER DIE EINGABE": 17 drawn spaces, then the dash at x 234
-  const int indented = FindQueuedText(90, 90, 1, HelpLines[3].Text);
+  const int indented = FindQueuedText(90, 90, FontSmallGreen, HelpLines[3].Text);
   ASSERT_NE(indented, 0);
   EXPECT_EQ(TextQueue.Glyph[indented + 1], SmallFontGlyph(' '));
   const int dash = FirstVisibleEntry(indented, HelpLines[3].Text);
@@ -58,9 +58,9 @@ TEST(InfoScreen, FirstLineStartsOneAdvanceRightOfTheMargin) {
   EXPECT_EQ(TextQueue.GlyphY[e + 1], 60);
   EXPECT_EQ(TextQueue.GlyphX[e + static_cast<int>(first.Text.size())] + 15, 495);  // 26 characters
 
-  EXPECT_NE(FindQueuedText(90, 160, 2, "WEITERE FREEWARESPIELE VON"), 0);
-  EXPECT_NE(FindQueuedText(90, 440, 2, "ALLES BEI:"), 0);
-  EXPECT_NE(FindQueuedText(90, 480, 2, "KONTAKT:"), 0);
+  EXPECT_NE(FindQueuedText(90, 160, FontMediumGreen, "WEITERE FREEWARESPIELE VON"), 0);
+  EXPECT_NE(FindQueuedText(90, 440, FontMediumGreen, "ALLES BEI:"), 0);
+  EXPECT_NE(FindQueuedText(90, 480, FontMediumGreen, "KONTAKT:"), 0);
 }
 
 TEST(InfoScreen, OurLinesAreDrawableFitOnTheScreenAndPlaceTheAddresses) {
@@ -79,7 +79,7 @@ TEST(InfoScreen, OurLinesAreDrawableFitOnTheScreenAndPlaceTheAddresses) {
     for (const TScreenLine& line : InfoLines) {
       if (line.Y != y) continue;
       EXPECT_EQ(line.Font, 4);
-      const int e = FindQueuedText(90, y, 4, line.Text);
+      const int e = FindQueuedText(90, y, FontMediumBlue, line.Text);
       EXPECT_EQ(TextQueue.GlyphX[FirstVisibleEntry(e, line.Text)], 270) << y;
     }
   }

@@ -11,6 +11,7 @@
 #include "engine/rules/game.h"
 #include "engine/rules/store.h"
 #include "engine/shell/lighting.h"
+#include "engine/ui/buttons.h"
 #include "engine/world/pool.h"
 
 namespace {
@@ -102,18 +103,18 @@ TEST(Layouts, EveryGameTypeBuildsItsBoardWithSoundLinks) {
 
 TEST(Layouts, StoreFieldsLieInRowsOfThree) {
   BuildBoard(3);
-  for (int row = 4; row <= 11; ++row) {
-    for (int k = 1; k <= 3; ++k) {
-      const int id = 21 + 2 * (3 * (row - 4) + k - 1);
+  for (int row = FirstStoreRow; row <= LastStoreRow; ++row) {
+    for (int k = 1; k <= StoreSlotCount; ++k) {
+      const int id = FirstStoreFieldSlot + 2 * (3 * (row - FirstStoreRow) + k - 1);
       SCOPED_TRACE(testing::Message() << "row " << row << " k " << k);
       EXPECT_EQ(Pool.Active[id], 1);
       EXPECT_EQ(Pool.SubKind[id], SubKindField);
-      EXPECT_EQ(Pool.X[id], 30 * row + 120);
-      EXPECT_EQ(Pool.Y[id], 26 * k + 80);
+      EXPECT_EQ(Pool.X[id], StoreRowX(row));
+      EXPECT_EQ(Pool.Y[id], StoreSlotY(k));
+      EXPECT_TRUE(IsStoreField(id));
       EXPECT_EQ(Pool.Picture[id], PictureStoreField);
-      EXPECT_EQ(Pool.Tag[id], 0);
-      EXPECT_EQ(Pool.SubKind[id + 1], SubKindShadow);
-      EXPECT_EQ(Pool.Y[id + 1], 26 * k + 90);
+      EXPECT_EQ(Pool.SubKind[ShadowOf(id)], SubKindShadow);
+      EXPECT_EQ(Pool.Y[ShadowOf(id)], StoreSlotY(k) + 10);
     }
   }
 }
@@ -166,8 +167,8 @@ TEST(Layouts, NewGameReplacesEverythingAndResetsTheGame) {
   BuildBoard(2);
   // a game in progress: stones in the pool, an open dialog and every value moved
   SpawnStone(300, 300, 4);
-  Pool.Active[19] = 1;
-  Pool.Tag[19] = 1;
+  Pool.Active[DialogBoxSlot] = 1;
+  Pool.Tag[DialogBoxSlot] = DialogTagExit;
   DialogOpen = 1;
   FloorTileCount = 17;
   Clicked = 1;
@@ -195,7 +196,7 @@ TEST(Layouts, NewGameReplacesEverythingAndResetsTheGame) {
   EXPECT_EQ(StaticCount, 108);
   for (int id = 15; id <= 20; ++id) EXPECT_EQ(Pool.Active[id], 0) << id;
   for (int id = StaticCount + 1; id <= PoolCapacity; ++id) EXPECT_EQ(Pool.Active[id], 0) << id;
-  EXPECT_EQ(Pool.Tag[19], 0);
+  EXPECT_EQ(Pool.Tag[DialogBoxSlot], 0);
   EXPECT_EQ(DialogOpen, 0);
   EXPECT_EQ(FloorTileCount, 840);
 
@@ -235,7 +236,7 @@ TEST(Layouts, FixedObjectsTakeTheirSlots) {
   for (int id = 5; id <= 14; ++id) {
     EXPECT_EQ(Pool.Kind[id], KindButton) << id;
     EXPECT_EQ(Pool.Frame[id], 1) << id;
-    EXPECT_EQ(Pool.Layer[id], 101) << id;
+    EXPECT_EQ(Pool.Layer[id], LayerButton) << id;
   }
   EXPECT_EQ(Pool.X[12], 51);  // START
   EXPECT_EQ(Pool.Y[12], 200);

@@ -62,12 +62,12 @@ TEST_F(PanelMenuTest, ClickOnAnEntrySelectsItsTypeAndRebuildsTheBoard) {
 TEST_F(PanelMenuTest, HoveredEntryIsQueuedAgainInTheCaptionFont) {
   game_.Move(700, 100);
   game_.Tick();
-  const int plain = FindQueuedText(646, 95, 6, W1252<"-5 SÄULEN">());
-  const int hover = FindQueuedText(646, 95, 1, W1252<"-5 SÄULEN">(), 64);
+  const int plain = FindQueuedText(646, 95, FontSmallDark, W1252<"-5 SÄULEN">());
+  const int hover = FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64);
   EXPECT_NE(plain, 0);
   EXPECT_GT(hover, plain);  // drawn over the plain text
-  EXPECT_NE(FindQueuedText(646, 75, 7, "-3 STREIFEN"), 0);
-  EXPECT_EQ(FindQueuedText(646, 75, 1, "-3 STREIFEN", 64), 0);
+  EXPECT_NE(FindQueuedText(646, 75, FontSmallBright, "-3 STREIFEN"), 0);
+  EXPECT_EQ(FindQueuedText(646, 75, FontSmallGreen, "-3 STREIFEN", 64), 0);
 }
 
 TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
@@ -75,7 +75,7 @@ TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
   GameEnded = 0;
   game_.Move(700, 100);
   game_.Tick();
-  EXPECT_EQ(FindQueuedText(646, 95, 1, W1252<"-5 SÄULEN">(), 64), 0);
+  EXPECT_EQ(FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64), 0);
   game_.Click(700, 100);
   game_.Tick();
   EXPECT_EQ(GameMode, 1);
@@ -86,7 +86,7 @@ TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
   Screen = ScreenWinnerEntry;
   Score = 0;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(646, 95, 1, W1252<"-5 SÄULEN">(), 64), 0);
+  EXPECT_NE(FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64), 0);
   game_.Click(700, 100);
   game_.Tick();
   EXPECT_EQ(GameMode, 3);
@@ -130,19 +130,19 @@ class PanelBoardTest : public ::testing::Test {
 
 TEST_F(PanelBoardTest, WinnersBoardShowsTheSelectedType) {
   game_.Tick();
-  EXPECT_NE(FindQueuedText(665, 446, 7, "  SIEGER"), 0);
+  EXPECT_NE(FindQueuedText(665, 446, FontSmallBright, "  SIEGER"), 0);
   // place 1 stands out in font 1, the others are in font 6
-  EXPECT_NE(FindQueuedText(646, 475, 1, "1."), 0);
-  EXPECT_NE(FindQueuedText(660, 475, 1, "ANNA"), 0);
-  EXPECT_NE(FindQueuedText(700, 475, 1, "    100"), 0);
-  EXPECT_NE(FindQueuedText(646, 515, 6, "5."), 0);
+  EXPECT_NE(FindQueuedText(646, 475, FontSmallGreen, "1."), 0);
+  EXPECT_NE(FindQueuedText(660, 475, FontSmallGreen, "ANNA"), 0);
+  EXPECT_NE(FindQueuedText(700, 475, FontSmallGreen, "    100"), 0);
+  EXPECT_NE(FindQueuedText(646, 515, FontSmallDark, "5."), 0);
 
-  const int score = FindQueuedText(700, 485, 6, "   1234");
+  const int score = FindQueuedText(700, 485, FontSmallDark, "   1234");
   ASSERT_NE(score, 0);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(TextQueue.GlyphX[score + 4 + k], 732 + 8 * k);
 
   // ten million does not fit: the row keeps its label and name but shows no score
-  EXPECT_NE(FindQueuedText(660, 495, 6, "ANNA"), 0);
+  EXPECT_NE(FindQueuedText(660, 495, FontSmallDark, "ANNA"), 0);
   for (int e = 1; e <= TextCount; ++e) {
     EXPECT_FALSE(TextQueue.GlyphX[e] == 700 && TextQueue.GlyphY[e] == 495) << e;
   }
@@ -152,17 +152,17 @@ TEST_F(PanelBoardTest, CaptionsFollowTheButtonsAndShowTheSettings) {
   SoundLevel = 35000;
   LightLevel = 15100;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(32, 48, 1, "EXIT"), 0);
-  EXPECT_NE(FindQueuedText(24, 394, 1, "ENTER"), 0);
-  EXPECT_NE(FindQueuedText(422, 18, 1, "SOUND"), 0);
-  EXPECT_NE(FindQueuedText(422, 28, 1, "35000"), 0);
-  EXPECT_NE(FindQueuedText(524, 28, 1, "15100"), 0);
-  EXPECT_EQ(FindQueuedText(306, 344, 1, "JA"), 0);  // no dialog, no JA
+  EXPECT_NE(FindQueuedText(32, 48, FontSmallGreen, "EXIT"), 0);
+  EXPECT_NE(FindQueuedText(24, 394, FontSmallGreen, "ENTER"), 0);
+  EXPECT_NE(FindQueuedText(422, 18, FontSmallGreen, "SOUND"), 0);
+  EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "35000"), 0);
+  EXPECT_NE(FindQueuedText(524, 28, FontSmallGreen, "15100"), 0);
+  EXPECT_EQ(FindQueuedText(306, 344, FontSmallGreen, "JA"), 0);  // no dialog, no JA
 
   // a button that has moved takes its caption along
   Pool.X[ButtonStart] = 60;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(34, 196, 1, "START"), 0);
+  EXPECT_NE(FindQueuedText(34, 196, FontSmallGreen, "START"), 0);
 }
 
 TEST_F(PanelBoardTest, DialogTextsOnlyWhileTheExitDialogIsShown) {
@@ -170,25 +170,25 @@ TEST_F(PanelBoardTest, DialogTextsOnlyWhileTheExitDialogIsShown) {
   DialogOpen = 1;
   ResetTextQueue();
   DrawControlPanel();
-  EXPECT_NE(FindQueuedText(240, 230, 2, "WOLLEN SIE WIRKLICH"), 0);
-  EXPECT_NE(FindQueuedText(240, 250, 2, "DAS SPIEL VERLASSEN"), 0);
-  EXPECT_NE(FindQueuedText(240, 270, 2, "         ?         "), 0);
-  EXPECT_NE(FindQueuedText(306, 344, 1, "JA"), 0);
-  EXPECT_NE(FindQueuedText(459, 344, 1, "NEIN"), 0);
+  EXPECT_NE(FindQueuedText(240, 230, FontMediumGreen, "WOLLEN SIE WIRKLICH"), 0);
+  EXPECT_NE(FindQueuedText(240, 250, FontMediumGreen, "DAS SPIEL VERLASSEN"), 0);
+  EXPECT_NE(FindQueuedText(240, 270, FontMediumGreen, "         ?         "), 0);
+  EXPECT_NE(FindQueuedText(306, 344, FontSmallGreen, "JA"), 0);
+  EXPECT_NE(FindQueuedText(459, 344, FontSmallGreen, "NEIN"), 0);
 
   // a game setup took the box away while the flag stayed set
   Pool.Tag[DialogBoxSlot] = 0;
   ResetTextQueue();
   DrawControlPanel();
-  EXPECT_EQ(FindQueuedText(240, 230, 2, "WOLLEN SIE WIRKLICH"), 0);
+  EXPECT_EQ(FindQueuedText(240, 230, FontMediumGreen, "WOLLEN SIE WIRKLICH"), 0);
   CloseDialog();
 }
 
 TEST_F(PanelBoardTest, TitleAndCreditsUseOnlyDrawableCharacters) {
   game_.Tick();
-  EXPECT_NE(FindQueuedText(636, 555, 2, "TARVOLIN"), 0);
-  EXPECT_NE(FindQueuedText(672, 575, 6, CreditLine1), 0);
-  EXPECT_NE(FindQueuedText(635, 585, 6, CreditLine2), 0);
+  EXPECT_NE(FindQueuedText(636, 555, FontMediumGreen, "TARVOLIN"), 0);
+  EXPECT_NE(FindQueuedText(672, 575, FontSmallDark, CreditLine1), 0);
+  EXPECT_NE(FindQueuedText(635, 585, FontSmallDark, CreditLine2), 0);
   for (const std::string_view line : {CreditLine1, CreditLine2}) {
     for (const char c : line) {
       EXPECT_GE(SmallFontGlyph(static_cast<unsigned char>(c)), 1) << line;

@@ -47,7 +47,7 @@ TEST(Pool, SpawnsGoDownwardFromTheTopWithinATick) {
 
   EXPECT_EQ(Pool.Kind[899], KindBoard);
   EXPECT_EQ(Pool.SubKind[899], SubKindStone);
-  EXPECT_EQ(Pool.Layer[899], 85);
+  EXPECT_EQ(Pool.Layer[899], LayerStone);
   EXPECT_EQ(Pool.Picture[899], 3);
   EXPECT_EQ(Pool.Frame[899], 1);
   EXPECT_EQ(Pool.X[899], 100);
@@ -90,7 +90,7 @@ TEST(Pool, FreeObjectClearsTheSlotButKeepsItsKind) {
   for (int d = 1; d <= 6; ++d) EXPECT_EQ(Pool.Neighbour[id][d], 0) << d;
   EXPECT_EQ(Pool.Kind[id], KindBoard);
   EXPECT_EQ(Pool.SubKind[id], SubKindField);
-  EXPECT_EQ(Pool.Layer[id], 90);
+  EXPECT_EQ(Pool.Layer[id], LayerField);
   EXPECT_EQ(Pool.Width[id], 28);
   EXPECT_EQ(Pool.SrcBottom[id], 52);
 
@@ -113,10 +113,10 @@ TEST(Pool, ExplosionStartsOnAnEarlyFrameAndShakesTheScreen) {
       ASSERT_EQ(id, 899);
       frames.insert(Pool.Frame[id]);
       EXPECT_EQ(ShakeAmount, 2);
-      EXPECT_NE(SoundTrigger[4], 0);
+      EXPECT_NE(SoundTrigger[SoundExplosion], 0);
       EXPECT_EQ(Pool.Kind[id], KindExplosion);
       EXPECT_EQ(Pool.Picture[id], 5);
-      EXPECT_EQ(Pool.Layer[id], 104);
+      EXPECT_EQ(Pool.Layer[id], LayerExplosion);
       FreeObject(id);
     }
   }

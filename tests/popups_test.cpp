@@ -24,13 +24,13 @@ class PopupTest : public testing::Test {
  protected:
   void SetUp() override { ClearScorePopups(); }
 
-  static void AddNumbered(int n) { AddScorePopup(n, 100, 7, std::to_string(n)); }
+  static void AddNumbered(int n) { AddScorePopup(n, 100, FontSmallBright, std::to_string(n)); }
 };
 
 TEST_F(PopupTest, ANewPopupTakesTheLowestFreeSlot) {
   for (int n = 1; n <= 4; ++n) AddNumbered(n);
   PopupLife[3] = 0;
-  AddScorePopup(10, 20, 2, "NEU");
+  AddScorePopup(10, 20, FontMediumGreen, "NEU");
   EXPECT_EQ(PopupText[3].View(), "NEU");
   EXPECT_EQ(PopupX[3], 10);
   EXPECT_EQ(PopupY[3], 20);
@@ -51,8 +51,8 @@ TEST_F(PopupTest, WhenSlotsOneToFortyNineAreLiveTheLastSlotIsOverwritten) {
 TEST_F(PopupTest, TheLastSlotIsTakenEvenWhenAnotherFreesLater) {
   // slot 50 is chosen only when 1..49 are all live, whether or not 50 itself is free
   for (int n = 1; n <= 49; ++n) AddNumbered(n);
-  AddScorePopup(0, 0, 7, "A");
-  AddScorePopup(0, 0, 7, "B");
+  AddScorePopup(0, 0, FontSmallBright, "A");
+  AddScorePopup(0, 0, FontSmallBright, "B");
   EXPECT_EQ(PopupText[PopupCapacity].View(), "B");
 }
 
@@ -63,7 +63,7 @@ TEST_F(PopupTest, APopupRisesSlowerAndSlowerForFiftyFramesThenVanishes) {
   };
   // 4 pixels a frame for ten frames, then 3, 2 and 1, then standing still
   const TStep steps[] = {{1, 176}, {10, 140}, {20, 110}, {30, 90}, {40, 80}, {50, 80}};
-  AddScorePopup(200, 180, 2, "100");
+  AddScorePopup(200, 180, FontMediumGreen, "100");
   int frame = 0;
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.Frame);
@@ -85,7 +85,7 @@ TEST_F(PopupTest, APopupRisesSlowerAndSlowerForFiftyFramesThenVanishes) {
 
 TEST_F(PopupTest, ATooLongTextIsCutToTheSlot) {
   const std::string longText(PopupTextCapacity + 10, 'X');
-  AddScorePopup(0, 0, 7, longText);
+  AddScorePopup(0, 0, FontSmallBright, longText);
   EXPECT_EQ(PopupText[1].View(), longText.substr(0, PopupTextCapacity));
 }
 

@@ -110,7 +110,7 @@ TEST(Matching, WorkedExamplesScoreTheirGroupCount) {
     EXPECT_EQ(static_cast<int>(c.Stones.size()) - StonesOnBoard(), c.Exploded);
     EXPECT_EQ(Score, c.Points);
     EXPECT_EQ(Kills, 1);
-    EXPECT_EQ(SoundTrigger[4], 1);
+    EXPECT_EQ(SoundTrigger[SoundExplosion], 1);
   }
 }
 
@@ -174,7 +174,7 @@ TEST(Matching, ChainWaveScoresItsOwnGroupCount) {
   for (int frame = 1; frame <= 3; ++frame) {
     RunPasses();
     SCOPED_TRACE(frame);
-    EXPECT_EQ(SoundTrigger[2], 1);
+    EXPECT_EQ(SoundTrigger[SoundStoneSlides], 1);
     EXPECT_EQ(Kills, 1);
   }
   RunPasses();
@@ -204,7 +204,7 @@ TEST(Settling, ColumnFallsOneFieldPerFrameUntilItRests) {
   for (int frame = 1; frame <= 6; ++frame) {
     RunPasses();
     SCOPED_TRACE(frame);
-    EXPECT_EQ(SoundTrigger[2], 1);
+    EXPECT_EQ(SoundTrigger[SoundStoneSlides], 1);
     EXPECT_EQ(LightCount, 3);  // one flash per moving stone
     for (int i = 0; i < 3; ++i) {
       const int from = 8 + i - frame + 1;
@@ -214,19 +214,19 @@ TEST(Settling, ColumnFallsOneFieldPerFrameUntilItRests) {
       EXPECT_EQ(Pool.RestColour[MiddleField(from)], 0);
     }
     // the field the top stone left still shows the shadow of a stone in this frame
-    EXPECT_EQ(Pool.Frame[MiddleField(10 - frame + 1) + 1], 2);
+    EXPECT_EQ(Pool.Frame[ShadowOf(MiddleField(10 - frame + 1))], ShadowHoldsStone);
   }
 
   RunPasses();  // rows 2..4: resting on the stone in row 1
-  EXPECT_EQ(SoundTrigger[2], 0);
+  EXPECT_EQ(SoundTrigger[SoundStoneSlides], 0);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Pool.FieldStone[MiddleField(2 + i)], column[i]);
     EXPECT_EQ(Pool.Y[column[i]], BRowY(2 + i));
     EXPECT_EQ(Pool.Layer[column[i]], 85);
     EXPECT_EQ(Pool.RestColour[MiddleField(2 + i)], Pool.Picture[column[i]]);
   }
-  EXPECT_EQ(Pool.Frame[MiddleField(4) + 1], 2);
-  EXPECT_EQ(Pool.Frame[MiddleField(5) + 1], 1);
+  EXPECT_EQ(Pool.Frame[ShadowOf(MiddleField(4))], ShadowHoldsStone);
+  EXPECT_EQ(Pool.Frame[ShadowOf(MiddleField(5))], ShadowEmpty);
 }
 
 TEST(Settling, GroupCompletesOnlyWhenItsTopStoneRests) {
@@ -268,6 +268,6 @@ TEST(Settling, StaleStoneIdOnAFieldCountsAsEmpty) {
   const int falling = PutStoneOn(MiddleField(2), 2);
   RunPasses();
   EXPECT_EQ(Pool.FieldStone[MiddleField(1)], falling);
-  EXPECT_EQ(Pool.Layer[stale], 85);
+  EXPECT_EQ(Pool.Layer[stale], LayerStone);
   EXPECT_EQ(Pool.X[stale], 0);
 }

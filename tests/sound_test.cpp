@@ -21,9 +21,9 @@ TEST(RaiseSound, PanRunsFromTheLeftEdgeToTheRightEdge) {
   ScreenWidth = 800;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.X);
-    RaiseSound(4, c.X);
-    EXPECT_EQ(SoundTrigger[4], 1);
-    EXPECT_EQ(SoundPan[4], c.Pan);
+    RaiseSound(SoundExplosion, c.X);
+    EXPECT_EQ(SoundTrigger[SoundExplosion], 1);
+    EXPECT_EQ(SoundPan[SoundExplosion], c.Pan);
   }
   ClearSoundTriggers();
 }
@@ -39,9 +39,9 @@ TEST(RaiseSound, NumbersOutsideTheTriggersAndAnUnknownScreenWidthAreSafe) {
   for (const uint8_t trigger : SoundTrigger) EXPECT_EQ(trigger, 0);
 
   ScreenWidth = 0;
-  RaiseSound(2, 300);
-  EXPECT_EQ(SoundTrigger[2], 1);
-  EXPECT_EQ(SoundPan[2], 0);
+  RaiseSound(SoundStoneSlides, 300);
+  EXPECT_EQ(SoundTrigger[SoundStoneSlides], 1);
+  EXPECT_EQ(SoundPan[SoundStoneSlides], 0);
   ScreenWidth = 800;
   ClearSoundTriggers();
 }
@@ -68,7 +68,7 @@ class PlaySoundsTest : public testing::Test {
 };
 
 TEST_F(PlaySoundsTest, TenRaisesInOneTickPlayOnceWithTheLastPan) {
-  for (int i = 0; i < 10; ++i) RaiseSound(2, 100 + 50 * i);
+  for (int i = 0; i < 10; ++i) RaiseSound(SoundStoneSlides, 100 + 50 * i);
   Play();
   ASSERT_EQ(game.Backend.Plays().size(), 1u);
   EXPECT_EQ(game.Backend.Plays()[0].Name, "maser3.WAV");
@@ -88,7 +88,10 @@ TEST_F(PlaySoundsTest, VolumesFollowTheLevelAndPlaysFollowTheTriggerOrder) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Level);
     SoundLevel = c.Level;
-    for (const int k : {18, 17, 16, 13, 4, 2}) RaiseSound(k, 400);
+    for (const int k : {SoundRowFilled, SoundStoreFull, SoundFillBonus, SoundTusch, SoundExplosion,
+                        SoundStoneSlides}) {
+      RaiseSound(k, 400);
+    }
     game.Backend.ForgetPlays();
     Play();
     ClearSoundTriggers();
@@ -106,9 +109,9 @@ TEST_F(PlaySoundsTest, VolumesFollowTheLevelAndPlaysFollowTheTriggerOrder) {
 }
 
 TEST_F(PlaySoundsTest, TheStoreSoundsAlwaysPlayCentred) {
-  RaiseSound(17, 0);
-  RaiseSound(18, 799);
-  RaiseSound(16, 0);  // the bonus follows its pan
+  RaiseSound(SoundStoreFull, 0);
+  RaiseSound(SoundRowFilled, 799);
+  RaiseSound(SoundFillBonus, 0);  // the bonus follows its pan
   Play();
   ASSERT_EQ(PlayedNames(),
             (std::vector<std::string>{"erschein1.wav", "ballweg.wav", "ploing2.WAV"}));
@@ -120,8 +123,8 @@ TEST_F(PlaySoundsTest, TheStoreSoundsAlwaysPlayCentred) {
 TEST_F(PlaySoundsTest, AMissingWaveIsSkippedAndTheOthersPlay) {
   auto& waves = game.Form.DXWaveList1.Items();
   std::erase_if(waves, [](const TWave& wave) { return wave.Name == "maser3.WAV"; });
-  RaiseSound(2, 400);
-  RaiseSound(4, 400);
+  RaiseSound(SoundStoneSlides, 400);
+  RaiseSound(SoundExplosion, 400);
   Play();
   EXPECT_EQ(PlayedNames(), std::vector<std::string>{"explosion1.WAV"});
 }
@@ -131,8 +134,8 @@ TEST(SoundInPlay, SoundsRaisedWhileSoundIsOffAreNotPlayedLater) {
   game.Load();
   SoundOn = 0;
   // a store refill and a fill bonus in the same tick
-  RaiseSound(18, 300);
-  RaiseSound(16, 400);
+  RaiseSound(SoundRowFilled, 300);
+  RaiseSound(SoundFillBonus, 400);
   game.Tick();
   EXPECT_TRUE(game.Backend.Plays().empty());
   SoundOn = 1;
@@ -143,7 +146,7 @@ TEST(SoundInPlay, SoundsRaisedWhileSoundIsOffAreNotPlayedLater) {
 TEST(SoundInPlay, ASoundRaisedBeforeATickIsPlayedAtItsEnd) {
   HeadlessGame game;
   game.Load();
-  RaiseSound(4, 0);
+  RaiseSound(SoundExplosion, 0);
   game.Tick();
   ASSERT_EQ(game.Backend.Plays().size(), 1u);
   EXPECT_EQ(game.Backend.Plays()[0].Name, "explosion1.WAV");

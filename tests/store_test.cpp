@@ -32,26 +32,16 @@ int MiddleField(int row) {
 }
 const int DropY = BRowY(10);
 
-constexpr int RowX(int row) {
-  return 30 * row + 120;
-}
-constexpr std::array<int, 4> SlotY = {0, 106, 132, 158};
-
-// The store field of a row and slot (1 top), as the board build lays them out from slot 21.
+// The store field of a row and slot (1 top), as the board build lays them out.
 constexpr int StoreField(int row, int slot) {
-  return 21 + 2 * (3 * (row - 4) + slot - 1);
+  return FirstStoreFieldSlot + 2 * (StoreSlotCount * (row - FirstStoreRow) + slot - 1);
 }
 
-// One frame of the game screen's steps for a running game, then the carried column.
+// One frame of a running game as the frame loop runs it: the game screen's steps, then the
+// carried column.
 void RunFrame() {
   BeginFrame();
-  RowCountdownStep();
-  CountdownStartStep();
-  SettlingPass();
-  MatchPass();
-  ExplodeMarked();
-  DropStep();
-  StorePickStep();
+  GameScreen();
   CarriedColumnStep();
 }
 
@@ -72,7 +62,7 @@ std::array<int, 4> CarryNewColumn() {
     column[slot] = SpawnStone(0, 0, slot);
     CarriedStones[slot] = column[slot];
   }
-  Pool.Layer[column[1]] = Pool.Layer[column[2]] = Pool.Layer[column[3]] = 95;
+  Pool.Layer[column[1]] = Pool.Layer[column[2]] = Pool.Layer[column[3]] = LayerCarried;
   return column;
 }
 
@@ -103,7 +93,7 @@ TEST(StoreCountdown, RowsFillInOrderUntilTheStoreIsFull) {
     for (int row = FirstStoreRow; row <= LastStoreRow; ++row) {
       if (filledInFrame[row] == 0 && StoreStones[row][1] > 0) {
         filledInFrame[row] = frame;
-        EXPECT_EQ(SoundTrigger[18], 1) << "row " << row;
+        EXPECT_EQ(SoundTrigger[SoundRowFilled], 1) << "row " << row;
       }
     }
   }
@@ -115,7 +105,7 @@ TEST(StoreCountdown, RowsFillInOrderUntilTheStoreIsFull) {
   // the frame that fills the last row finds no waiting row and ends the game
   EXPECT_EQ(frame, filledInFrame[LastStoreRow]);
   EXPECT_EQ(CurrentRow, 12);
-  EXPECT_EQ(SoundTrigger[17], 1);
+  EXPECT_EQ(SoundTrigger[SoundStoreFull], 1);
   EXPECT_TRUE(PopupShows("LAGER VOLL !"));
 }
 
@@ -126,13 +116,14 @@ TEST(StoreCountdown, FilledRowHoldsThreeStonesAndShowsItsShadows) {
     SCOPED_TRACE(slot);
     const int stone = StoreStones[6][slot];
     ASSERT_TRUE(IsStone(stone));
-    EXPECT_EQ(Pool.X[stone], RowX(6));
-    EXPECT_EQ(Pool.Y[stone], SlotY[slot]);
-    EXPECT_EQ(Pool.Layer[stone], 85);
+    EXPECT_EQ(Pool.X[stone], StoreRowX(6));
+    EXPECT_EQ(Pool.Y[stone], StoreSlotY(slot));
+    EXPECT_EQ(Pool.Layer[stone], LayerStone);
     EXPECT_GE(Pool.Picture[stone], 1);
     EXPECT_LE(Pool.Picture[stone], 6);
-    EXPECT_EQ(Pool.Frame[StoreField(6, slot) + 1], 2);
-    EXPECT_EQ(Pool.Frame[StoreField(5, slot) + 1], 1);  // the row beside it stays empty
+    EXPECT_EQ(Pool.Frame[ShadowOf(StoreField(6, slot))], ShadowHoldsStone);
+    EXPECT_EQ(Pool.Frame[ShadowOf(StoreField(5, slot))],
+              ShadowEmpty);  // the row beside it stays empty
   }
   EXPECT_EQ(RowCountdown[6], 0);
 }
@@ -150,7 +141,7 @@ TEST(StoreCountdown, RowWithoutRoomForThreeStonesStaysEmptyAndWaits) {
     EXPECT_EQ(RowCountdown[4], CountdownStart);
     EXPECT_EQ(CurrentRow, 4);
     EXPECT_EQ(GameEnded, 0);
-    EXPECT_EQ(SoundTrigger[18], 0);
+    EXPECT_EQ(SoundTrigger[SoundRowFilled], 0);
     for (int id = PoolCapacity - freeSlots; id < PoolCapacity; ++id) EXPECT_FALSE(IsLive(id));
   }
 }
@@ -189,7 +180,7 @@ TEST(StoreCountdown, LoweringTheStartValuePaysTheFillBonusDue) {
     EXPECT_EQ(PopupX[1], 200);
     EXPECT_EQ(PopupY[1], 160);
     EXPECT_EQ(PopupFont[1], 2);
-    EXPECT_EQ(SoundTrigger[16], 1);
+    EXPECT_EQ(SoundTrigger[SoundFillBonus], 1);
   }
 }
 
@@ -197,7 +188,7 @@ TEST(StorePick, HeldButtonOverAFullRowPicksItUp) {
   StartBoardGame(FiveColumns);
   FillRowNow(7);
   const std::array<int32_t, 4> stones = StoreStones[7];
-  HoldMouse(RowX(7), 150);
+  HoldMouse(StoreRowX(7), 150);
   BeginFrame();
   StorePickStep();
   for (int slot = 1; slot <= 3; ++slot) {
@@ -205,7 +196,7 @@ TEST(StorePick, HeldButtonOverAFullRowPicksItUp) {
     EXPECT_EQ(CarriedStones[slot], stones[slot]);
     EXPECT_EQ(StoreStones[7][slot], 0);
     EXPECT_EQ(Pool.Layer[stones[slot]], 95);
-    EXPECT_EQ(Pool.Frame[StoreField(7, slot) + 1], 1);
+    EXPECT_EQ(Pool.Frame[ShadowOf(StoreField(7, slot))], ShadowEmpty);
   }
   // waiting again at once
   EXPECT_EQ(RowCountdown[7], CountdownStart);
@@ -217,10 +208,10 @@ TEST(StorePick, HitAreaOfARowIsStrict) {
     int Y;
     bool Picks;
   };
-  const TCase cases[] = {{RowX(5) - 14, 132, true}, {RowX(5) - 15, 132, false},
-                         {RowX(5) + 14, 132, true}, {RowX(5) + 15, 132, false},
-                         {RowX(5), 94, true},       {RowX(5), 93, false},
-                         {RowX(5), 196, true},      {RowX(5), 197, false}};
+  const TCase cases[] = {{StoreRowX(5) - 14, 132, true}, {StoreRowX(5) - 15, 132, false},
+                         {StoreRowX(5) + 14, 132, true}, {StoreRowX(5) + 15, 132, false},
+                         {StoreRowX(5), 94, true},       {StoreRowX(5), 93, false},
+                         {StoreRowX(5), 196, true},      {StoreRowX(5), 197, false}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.X << ", " << c.Y);
     StartBoardGame(FiveColumns);
@@ -235,7 +226,7 @@ TEST(StorePick, PickedRowIsTheNextToCountDownWhenLowest) {
   StartBoardGame(FiveColumns);
   for (int frame = 1; frame <= 131; ++frame) RunFrame();  // row 4 fills, row 5 counts
   ASSERT_GT(StoreStones[4][1], 0);
-  HoldMouse(RowX(4), 132);
+  HoldMouse(StoreRowX(4), 132);
   RunFrame();
   ASSERT_GT(CarriedStones[1], 0);
   LeftButton = 0;
@@ -251,7 +242,7 @@ TEST(StorePick, SwapEveryFrameTheButtonStaysDown) {
     FillRowNow(8);
     const std::array<int32_t, 4> inRow = StoreStones[8];
     const std::array<int, 4> carried = CarryNewColumn();
-    HoldMouse(RowX(8), 120);
+    HoldMouse(StoreRowX(8), 120);
     for (int frame = 1; frame <= frames; ++frame) {
       BeginFrame();
       StorePickStep();
@@ -264,10 +255,10 @@ TEST(StorePick, SwapEveryFrameTheButtonStaysDown) {
       const int lifted = swapped ? inRow[slot] : carried[slot];
       EXPECT_EQ(StoreStones[8][slot], lying);
       EXPECT_EQ(CarriedStones[slot], lifted);
-      EXPECT_EQ(Pool.Layer[lying], 85);
-      EXPECT_EQ(Pool.X[lying], RowX(8));
-      EXPECT_EQ(Pool.Y[lying], SlotY[slot]);
-      EXPECT_EQ(Pool.Layer[lifted], 95);
+      EXPECT_EQ(Pool.Layer[lying], LayerStone);
+      EXPECT_EQ(Pool.X[lying], StoreRowX(8));
+      EXPECT_EQ(Pool.Y[lying], StoreSlotY(slot));
+      EXPECT_EQ(Pool.Layer[lifted], LayerCarried);
     }
     EXPECT_EQ(RowCountdown[8], 0);
   }
@@ -276,25 +267,25 @@ TEST(StorePick, SwapEveryFrameTheButtonStaysDown) {
 TEST(CarriedColumn, FollowsTheMouseAndLightsTheStoreColumnWhileRunning) {
   StartBoardGame(FiveColumns);
   const std::array<int, 4> column = CarryNewColumn();
-  MouseX = RowX(9) + 5;
+  MouseX = StoreRowX(9) + 5;
   MouseY = 160;
   CarriedColumnStep();
   const int lift[] = {0, 52, 26, 0};
   for (int slot = 1; slot <= 3; ++slot) {
     EXPECT_EQ(Pool.X[column[slot]], MouseX);
     EXPECT_EQ(Pool.Y[column[slot]], MouseY - lift[slot]);
-    EXPECT_EQ(Pool.Picture[StoreField(9, slot)], 7);
-    EXPECT_EQ(Pool.Picture[StoreField(10, slot)], 2);
+    EXPECT_EQ(Pool.Picture[StoreField(9, slot)], PictureLitField);
+    EXPECT_EQ(Pool.Picture[StoreField(10, slot)], PictureStoreField);
   }
 
   // after the game has ended the column still follows, but the store is no longer lit anew
   GameEnded = 1;
-  MouseX = RowX(4);
+  MouseX = StoreRowX(4);
   MouseY = 300;
   CarriedColumnStep();
-  EXPECT_EQ(Pool.X[column[1]], RowX(4));
+  EXPECT_EQ(Pool.X[column[1]], StoreRowX(4));
   EXPECT_EQ(Pool.Y[column[1]], 248);
-  EXPECT_EQ(Pool.Picture[StoreField(9, 1)], 7);
+  EXPECT_EQ(Pool.Picture[StoreField(9, 1)], PictureLitField);
 }
 
 // The three ways a column lands, and the ways it does not.
@@ -324,7 +315,7 @@ TEST(Drop, PlacesWhatFitsOfTheColumn) {
     BeginFrame();
     DropStep();
 
-    EXPECT_EQ(Pool.Picture[fields[1]], 7);
+    EXPECT_EQ(Pool.Picture[fields[1]], PictureLitField);
     EXPECT_EQ(Score, c.Placed);
     EXPECT_EQ(StonesPlaced, c.Placed);
     EXPECT_EQ(CarriedStones[1] > 0, c.Placed == 0);
@@ -418,10 +409,10 @@ TEST(StoreLabels, CountdownNumbersStandUnderTheirRows) {
     }
   }
   ASSERT_EQ(labels, 7);  // no number for the countdown of 1000
-  EXPECT_EQ(labelX[0], RowX(4) - 10);
-  EXPECT_EQ(labelX[1], RowX(5) - 14);
-  EXPECT_EQ(labelX[2], RowX(6) - 20);
-  EXPECT_EQ(labelX[3], RowX(8) - 20);
+  EXPECT_EQ(labelX[0], StoreRowX(4) - 10);
+  EXPECT_EQ(labelX[1], StoreRowX(5) - 14);
+  EXPECT_EQ(labelX[2], StoreRowX(6) - 20);
+  EXPECT_EQ(labelX[3], StoreRowX(8) - 20);
 }
 
 // The whole road through the game: START, wait for row 4, lift it, drop it on the middle column.
@@ -437,7 +428,7 @@ TEST(HeadlessStore, ColumnGoesFromTheStoreOntoTheBoard) {
   ASSERT_GT(StoreStones[4][1], 0);
   const std::array<int32_t, 4> column = StoreStones[4];
 
-  game.Move(RowX(4), 132);
+  game.Move(StoreRowX(4), 132);
   game.Press(TMouseButton::Left);
   game.Tick();
   ASSERT_EQ(CarriedStones, column);

@@ -30,7 +30,7 @@ class TextQueueTest : public ::testing::Test {
 };
 
 TEST_F(TextQueueTest, ATextTakesALeadingEmptyEntryAndOneEntryPerCharacter) {
-  QueueText(100, 50, 2, 0, "AB");
+  QueueText(100, 50, FontMediumGreen, 0, "AB");
   ASSERT_EQ(TextCount, 3);
   EXPECT_EQ(EntryAt(1), (TEntry{0, 100, 50, 2, 0}));
   EXPECT_EQ(EntryAt(2), (TEntry{1, 115, 50, 2, 0}));
@@ -54,8 +54,8 @@ TEST_F(TextQueueTest, CharactersStandOneAdvanceApartFromTheReferencePoint) {
 }
 
 TEST_F(TextQueueTest, TextsFollowOneAnotherAndKeepTheirStrength) {
-  QueueText(10, 20, 1, 64, "X");
-  QueueText(30, 40, 2, 128, W1252<"Ü">());
+  QueueText(10, 20, FontSmallGreen, 64, "X");
+  QueueText(30, 40, FontMediumGreen, 128, W1252<"Ü">());
   ASSERT_EQ(TextCount, 4);
   EXPECT_EQ(EntryAt(2), (TEntry{24, 18, 20, 1, 64}));
   EXPECT_EQ(EntryAt(3), (TEntry{0, 30, 40, 2, 128}));
@@ -63,7 +63,7 @@ TEST_F(TextQueueTest, TextsFollowOneAnotherAndKeepTheirStrength) {
 }
 
 TEST_F(TextQueueTest, AnEmptyTextQueuesOnlyItsLeadingEntry) {
-  QueueText(5, 6, 3, 0, "");
+  QueueText(5, 6, FontLargeGold, 0, "");
   ASSERT_EQ(TextCount, 1);
   EXPECT_EQ(EntryAt(1), (TEntry{0, 5, 6, 3, 0}));
 }
@@ -89,26 +89,26 @@ TEST_F(TextQueueTest, FontAndCharacterChooseTheGlyph) {
 }
 
 TEST_F(TextQueueTest, CharactersWithoutAGlyphStillAdvance) {
-  QueueText(0, 0, 2, 0, "asuZ");
+  QueueText(0, 0, FontMediumGreen, 0, "asuZ");
   ASSERT_EQ(TextCount, 5);
   for (int e = 2; e <= 4; ++e) EXPECT_EQ(TextQueue.Glyph[e], 0) << e;
   EXPECT_EQ(EntryAt(5), (TEntry{26, 60, 0, 2, 0}));
 }
 
 TEST_F(TextQueueTest, AFullQueueKeepsOverwritingItsLastEntry) {
-  for (int e = 1; e < TextQueueCapacity; ++e) QueueText(1, 2, 1, 0, "");
+  for (int e = 1; e < TextQueueCapacity; ++e) QueueText(1, 2, FontSmallGreen, 0, "");
   ASSERT_EQ(TextCount, TextQueueCapacity - 1);
-  QueueText(100, 50, 2, 0, "XYZ");
+  QueueText(100, 50, FontMediumGreen, 0, "XYZ");
   EXPECT_EQ(TextCount, TextQueueCapacity);
   EXPECT_EQ(EntryAt(TextQueueCapacity), (TEntry{26, 145, 50, 2, 0}));
-  QueueText(7, 8, 1, 0, "AB");
+  QueueText(7, 8, FontSmallGreen, 0, "AB");
   EXPECT_EQ(TextCount, TextQueueCapacity);
   EXPECT_EQ(EntryAt(TextQueueCapacity), (TEntry{2, 23, 8, 1, 0}));
   EXPECT_EQ(EntryAt(TextQueueCapacity - 1), (TEntry{0, 1, 2, 1, 0}));
 }
 
 TEST_F(TextQueueTest, ResetFreesEveryEntry) {
-  for (int e = 1; e <= TextQueueCapacity; ++e) QueueText(0, 0, 1, 0, "");
+  for (int e = 1; e <= TextQueueCapacity; ++e) QueueText(0, 0, FontSmallGreen, 0, "");
   ResetTextQueue();
   EXPECT_EQ(TextCount, 0);
   for (int e = 1; e <= TextQueueCapacity; ++e) ASSERT_EQ(TextQueue.Glyph[e], FreeEntry) << e;

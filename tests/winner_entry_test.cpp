@@ -99,21 +99,23 @@ TEST(WinnerEntry, FirstFrameInsertsTheScoreOnceAndShiftsTheLowerPlaces) {
 TEST(WinnerEntry, HeadlinesNameThePlaceAndTheScore) {
   EndGameWith(800);
   RunEntryFrame();
-  EXPECT_NE(FindQueuedText(80, 60, 2, "HIGHSCORE - NEUER 3. PLATZ !"), 0);
-  EXPECT_NE(FindQueuedText(80, 100, 2, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">()), 0);
-  EXPECT_NE(FindQueuedText(80, 120, 2, "DEN 3. PLATZ EINTRAGEN !"), 0);
-  EXPECT_NE(FindQueuedText(80, 160, 2, "800 PUNKTE"), 0);
-  EXPECT_NE(FindQueuedText(80, 280, 2, W1252<"<ENTER>: EINGABE BESTÄTIGEN">()), 0);
-  EXPECT_NE(FindQueuedText(130, 450, 3, "GAME OVER"), 0);
+  EXPECT_NE(FindQueuedText(80, 60, FontMediumGreen, "HIGHSCORE - NEUER 3. PLATZ !"), 0);
+  EXPECT_NE(FindQueuedText(80, 100, FontMediumGreen, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">()),
+            0);
+  EXPECT_NE(FindQueuedText(80, 120, FontMediumGreen, "DEN 3. PLATZ EINTRAGEN !"), 0);
+  EXPECT_NE(FindQueuedText(80, 160, FontMediumGreen, "800 PUNKTE"), 0);
+  EXPECT_NE(FindQueuedText(80, 280, FontMediumGreen, W1252<"<ENTER>: EINGABE BESTÄTIGEN">()), 0);
+  EXPECT_NE(FindQueuedText(130, 450, FontLargeGold, "GAME OVER"), 0);
 
   // a new best score stands in the large font, without the congratulation lines
   EndGameWith(950);
   RunEntryFrame();
-  EXPECT_NE(FindQueuedText(80, 60, 2, "HIGHSCORE - NEUER 1. PLATZ !"), 0);
-  EXPECT_NE(FindQueuedText(80, 120, 3, "1. PLATZ"), 0);
-  EXPECT_NE(FindQueuedText(80, 180, 3, "950 PUNKTE"), 0);
-  EXPECT_EQ(FindQueuedText(80, 100, 2, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">()), 0);
-  EXPECT_EQ(FindQueuedText(80, 160, 2, "950 PUNKTE"), 0);
+  EXPECT_NE(FindQueuedText(80, 60, FontMediumGreen, "HIGHSCORE - NEUER 1. PLATZ !"), 0);
+  EXPECT_NE(FindQueuedText(80, 120, FontLargeGold, "1. PLATZ"), 0);
+  EXPECT_NE(FindQueuedText(80, 180, FontLargeGold, "950 PUNKTE"), 0);
+  EXPECT_EQ(FindQueuedText(80, 100, FontMediumGreen, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">()),
+            0);
+  EXPECT_EQ(FindQueuedText(80, 160, FontMediumGreen, "950 PUNKTE"), 0);
 }
 
 TEST(WinnerEntry, ClickedLetterJoinsTheNameInTheSameFrame) {
@@ -137,7 +139,7 @@ TEST(WinnerEntry, ClickedLetterJoinsTheNameInTheSameFrame) {
     // the name line was queued before the letter row: it shows the letter from the next frame
     Clicked = 0;
     RunEntryFrame();
-    EXPECT_NE(FindQueuedText(80, 320, 2, "NAME: " + c.Name), 0) << c.X << "," << c.Y;
+    EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "NAME: " + c.Name), 0) << c.X << "," << c.Y;
   }
 }
 
@@ -147,9 +149,9 @@ TEST(WinnerEntry, LetterUnderTheMouseIsHighlightedWithoutAClick) {
   MouseY = 370;
   RunEntryFrame();
   EXPECT_EQ(PlayerName.Length, 0);
-  EXPECT_NE(FindQueuedText(120, 360, 2, "C", 128), 0);
-  EXPECT_NE(FindQueuedText(100, 360, 2, "B", 0), 0);
-  EXPECT_NE(FindQueuedText(80, 320, 2, "      _______", 128), 0);
+  EXPECT_NE(FindQueuedText(120, 360, FontMediumGreen, "C", 128), 0);
+  EXPECT_NE(FindQueuedText(100, 360, FontMediumGreen, "B", 0), 0);
+  EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "      _______", 128), 0);
 }
 
 TEST(WinnerEntry, NameStopsAtSevenLetters) {
@@ -162,7 +164,8 @@ TEST(WinnerEntry, NameStopsAtSevenLetters) {
   }
   EXPECT_EQ(std::string(PlayerName.View()), "AAAAAAA");
   EXPECT_EQ(NameLength, 7);
-  EXPECT_NE(FindQueuedText(80, 360, 2, "A", 128), 0);  // the highlight still follows the mouse
+  EXPECT_NE(FindQueuedText(80, 360, FontMediumGreen, "A", 128),
+            0);  // the highlight still follows the mouse
 }
 
 class ConfirmWinnerTest : public ::testing::Test {
