@@ -39,21 +39,8 @@ constexpr int GroupValuePerStone = 100;
 constexpr int TouchValue = 10;
 constexpr int LostStoneValue = 5;
 
-// A missing field counts as occupied, as the drop does.
-bool Occupied(int field) {
-  return field == 0 || Pool.FieldStone[field] > 0;
-}
 int FieldBelow(int field) {
-  return field == 0 ? 0 : Pool.Neighbour[field][DirBelow];
-}
-
-// How many stones of a column a drop on this field puts onto the board: 0 when it has no room.
-int StonesTaken(int field) {
-  const int below = FieldBelow(field);
-  const int belowThat = FieldBelow(below);
-  if (Occupied(field)) return 0;
-  if (!Occupied(below)) return Occupied(belowThat) ? 2 : 3;
-  return Occupied(belowThat) ? 1 : 0;
+  return LinkedField(field, DirBelow);
 }
 
 int StoneColour(int stone) {
@@ -180,7 +167,7 @@ TBot::TDrop TBot::BestDrop(const std::array<int, 3>& colours) {
   TDrop best{0, INT_MIN};
   int ties = 0;
   for (int id = 1; id <= PoolCapacity; ++id) {
-    if (!IsDropField(id) || StonesTaken(id) == 0) continue;
+    if (!IsDropField(id) || StonesADropPlaces(id) == 0) continue;
     const int value = DropValue(id, colours);
     if (value > best.Value) {
       best = {id, value};
@@ -197,11 +184,11 @@ TBot::TDrop TBot::BestDrop(const std::array<int, 3>& colours) {
 int TBot::DropValue(int dropField, const std::array<int, 3>& colours) {
   std::array<int, ChainCapacity> chain{};
   int length = 0;
-  for (int field = dropField; !Occupied(field) && length < ChainCapacity;
+  for (int field = dropField; !FieldOccupied(field) && length < ChainCapacity;
        field = FieldBelow(field)) {
     chain[length++] = field;
   }
-  const int taken = StonesTaken(dropField);
+  const int taken = StonesADropPlaces(dropField);
   landingCount_ = taken;
   for (int i = 0; i < taken; ++i) {
     landingField_[i] = chain[length - 1 - i];

@@ -112,11 +112,6 @@ bool MouseOnField(int field) {
                      Pool.X[field] + DropReach, Pool.Y[field] + DropReach);
 }
 
-// A missing field counts as occupied.
-bool Occupied(int field) {
-  return field == 0 || Pool.FieldStone[field] > 0;
-}
-
 void PutStone(int field, int stone) {
   Pool.FieldStone[field] = static_cast<int16_t>(stone);
 }
@@ -125,27 +120,22 @@ void PutStone(int field, int stone) {
 // upper stones that find no room are lost. Each stone that reaches the board scores 1.
 void TryPlaceColumn(int top) {
   const int below1 = LinkedField(top, DirBelow);
-  // without a field below the drop field there is none below that either
   const int below2 = LinkedField(below1, DirBelow);
-  if (Occupied(top)) return;
-  int placed = 0;
-  if (!Occupied(below1) && !Occupied(below2)) {
+  const int placed = StonesADropPlaces(top);
+  if (placed == 3) {
     PutStone(top, CarriedStones[1]);
     PutStone(below1, CarriedStones[2]);
     PutStone(below2, CarriedStones[3]);
-    placed = 3;
-  } else if (!Occupied(below1)) {
+  } else if (placed == 2) {
     PutStone(top, CarriedStones[2]);
     PutStone(below1, CarriedStones[3]);
     FreeStone(CarriedStones[1]);
-    placed = 2;
-  } else if (Occupied(below2)) {
+  } else if (placed == 1) {
     PutStone(top, CarriedStones[3]);
     FreeStone(CarriedStones[1]);
     FreeStone(CarriedStones[2]);
-    placed = 1;
   } else {
-    return;  // a stone sits in the way with a gap below it
+    return;
   }
   Score += placed;
   StonesPlaced += placed;
@@ -181,6 +171,16 @@ void SwapWithRow(int row) {
 }
 
 }  // namespace
+
+int StonesADropPlaces(int top) {
+  const int below1 = LinkedField(top, DirBelow);
+  // without a field below the drop field there is none below that either
+  const int below2 = LinkedField(below1, DirBelow);
+  if (FieldOccupied(top)) return 0;
+  if (!FieldOccupied(below1)) return FieldOccupied(below2) ? 2 : 3;
+  // a stone in the way with a gap below it leaves no room
+  return FieldOccupied(below2) ? 1 : 0;
+}
 
 void ResetStore() {
   CurrentRow = FirstStoreRow;

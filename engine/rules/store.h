@@ -38,6 +38,14 @@ void RowCountdownStep();
 // Right after RowCountdownStep: every 201 frames lowers the start value of the countdowns (the
 // waiting rows follow it) and pays the fill bonus that falls due.
 void CountdownStartStep();
+// How many stones of the carried column a drop on field top puts onto the board: 3 when the field
+// and the two below it are free, 2 or 1 when only the lower ones of the column find room (the
+// upper stones are lost), 0 when there is none. A missing field counts as occupied.
+int StonesADropPlaces(int top);
+// True when a stone lies on the field; a missing field (0) counts as occupied.
+inline bool FieldOccupied(int field) {
+  return field == 0 || Pool.FieldStone[field] > 0;
+}
 // After the matching: lights the drop field under the mouse and, while the button is held, puts
 // the carried column on it when there is room for at least its bottom stone.
 void DropStep();
