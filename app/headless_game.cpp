@@ -6,11 +6,14 @@
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
 
-THeadlessGame::THeadlessGame() {
-  ResetAllState();
+void FindArtBesideThisProgram(const char* argv0) {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) SetExecutablePath(self.string());
+  SetExecutablePath(error ? std::string(argv0) : self.string());
+}
+
+THeadlessGame::THeadlessGame() {
+  ResetAllState();
   Form.FormCreate();
 }
 

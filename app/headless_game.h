@@ -9,11 +9,16 @@
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
 
+// The art is looked for beside the running program, as the game looks for it: the program's own
+// path through /proc/self/exe, so it is found also when started through PATH; argv0 when the
+// system does not tell.
+void FindArtBesideThisProgram(const char* argv0 = "");
+
 class THeadlessGame {
  public:
   // Brings every table back to its start and creates the form as the platform does; the first
   // tick is the first of the ten black ones. Without a seed the load tick seeds Random from the
-  // clock, as the game does. The art is found beside the running program.
+  // clock, as the game does.
   THeadlessGame();
   explicit THeadlessGame(uint64_t seed);
   ~THeadlessGame();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -19,7 +18,6 @@
 #include "app/runner_bot.h"
 #include "app/runner_frame.h"
 #include "app/runner_state.h"
-#include "engine/shell/assets.h"
 
 namespace {
 
@@ -287,14 +285,6 @@ std::string TRunner::Run(const TCommand& command) {
   return {};
 }
 
-// The running executable's own path, so the art beside it is found also when the runner was
-// started through PATH; argv[0] when the system does not tell.
-std::string ExecutablePath(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string(argv0) : self.string();
-}
-
 // Runs the script to its end or to its first bad line.
 int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trace) {
   TRunner runner(trace);
@@ -319,7 +309,7 @@ int RunnerMain(int argc, char** argv, TRunTrace* trace) {
     std::cerr << "usage: tarvolin-headless SCRIPT   (a file, or - for standard input)\n";
     return ExitBadLine;
   }
-  SetExecutablePath(ExecutablePath(argv[0]));
+  FindArtBesideThisProgram(argv[0]);
   const std::string_view scriptName = argv[1];
   std::ifstream file;
   if (scriptName != "-") {

@@ -7,5 +7,8 @@
 class TBenchGame : public THeadlessGame {
  public:
   // Runs the ten black ticks and the load tick with Random seeded, so every run is the same.
-  TBenchGame() : THeadlessGame(1) { Load(); }
+  TBenchGame() : THeadlessGame(1) {
+    FindArtBesideThisProgram();
+    Load();
+  }
 };

@@ -18,7 +18,7 @@
 // run from any directory.
 class HeadlessGame : public THeadlessGame {
  public:
-  explicit HeadlessGame(uint64_t seed = 1) : THeadlessGame(seed) {}
+  explicit HeadlessGame(uint64_t seed = 1) : THeadlessGame(seed) { FindArtBesideThisProgram(); }
 };
 
 // The queue entry that leads text queued at (x, y) in font with this strength, or 0 when this
