@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build runs=3 seconds=15 size=1280x720
+build=build runs=3 seconds=16 size=1280x720
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -33,11 +33,18 @@ ticks_per_second=$(getconf CLK_TCK)
 # CPU time of a process in clock ticks, user and system together.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 resident_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-# Percent of one core that the game and Xvfb used together over the next $seconds seconds.
+# Percent of one core that the game and Xvfb used together over the next $seconds seconds; with
+# a third argument START is pressed every 4 s, so a game is always running: left alone, the
+# store fills and the game is over after about 6 s.
 cpu_percent() {
-  local game=$1 server=$2 before after
+  local game=$1 server=$2 playing=${3:-} before after
   before=$(( $(cpu_ticks "$game") + $(cpu_ticks "$server") ))
-  sleep "$seconds"
+  if [ -n "$playing" ]; then
+    for _ in $(seq $((seconds / 4))); do press_start; sleep 4; done
+    sleep $((seconds % 4))
+  else
+    sleep "$seconds"
+  fi
   after=$(( $(cpu_ticks "$game") + $(cpu_ticks "$server") ))
   awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" \
     'BEGIN { printf "%.1f", 100 * t / hz / s }'
@@ -52,16 +59,27 @@ done
 export DISPLAY=:$display
 
 server="" game=""
+# Ends the game (not a child of this shell: first-picture started it) and then the X server.
 stop() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  if [ -n "$game" ]; then
+    kill "$game" 2>/dev/null || true
+    for _ in $(seq 100); do [ -e "/proc/$game" ] || break; sleep 0.05; done
+  fi
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
   game="" server=""
 }
 trap stop EXIT
 
 # The START button lies at (51, 200) of the 800 x 600 picture, which fills the screen's height.
-scale_x=$(awk -v w="$width" -v h="$height" 'BEGIN { s = (w / 800 < h / 600) ? w / 800 : h / 600;
+start_button=$(awk -v w="$width" -v h="$height" 'BEGIN { s = (w / 800 < h / 600) ? w / 800 : h / 600;
   printf "%d %d", (w - 800 * s) / 2 + 51 * s, (h - 600 * s) / 2 + 200 * s }')
+
+# Buttons act in the ticks in which they are held, so the press lasts several ticks.
+# shellcheck disable=SC2086
+press_start() { xdotool mousemove $start_button mousedown 1 sleep 0.2 mouseup 1; }
 
 results=$(mktemp)
 for run in $(seq "$runs"); do
@@ -77,9 +95,7 @@ for run in $(seq "$runs"); do
   [ -n "$start_ms" ] || { echo "measure-desktop: no picture in run $run" >&2; exit 1; }
   sleep 1
   idle=$(cpu_percent "$game" "$server")
-  # shellcheck disable=SC2086
-  xdotool mousemove $scale_x mousedown 1 sleep 0.2 mouseup 1  # buttons act while held
-  playing=$(cpu_percent "$game" "$server")
+  playing=$(cpu_percent "$game" "$server" playing)
   memory=$(resident_kb "$game")
   echo "$start_ms $idle $playing $memory" >>"$results"
   printf 'run %d: first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \

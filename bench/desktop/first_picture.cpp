@@ -25,8 +25,8 @@ using Clock = std::chrono::steady_clock;
 bool ShowsAnything(Display* display, Window root, int width, int height) {
   for (int row = 1; row <= 3; ++row) {
     for (int column = 1; column <= 3; ++column) {
-      XImage* image = XGetImage(display, root, width * column / 4, height * row / 4, 1, 1,
-                                AllPlanes, ZPixmap);
+      XImage* image =
+          XGetImage(display, root, width * column / 4, height * row / 4, 1, 1, AllPlanes, ZPixmap);
       if (image == nullptr) continue;
       const unsigned long pixel = XGetPixel(image, 0, 0);
       XDestroyImage(image);
