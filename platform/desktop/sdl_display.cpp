@@ -106,14 +106,14 @@ void SdlDisplay::Show(const PictureSurface& picture) {
   };
   TRowSpan changed{0, pictureHeight_ - 1};
   while (changed.First <= changed.Last && !rowDiffers(changed.First)) ++changed.First;
-  if (changed.First > changed.Last) return;
-  while (!rowDiffers(changed.Last)) --changed.Last;
+  while (changed.First <= changed.Last && !rowDiffers(changed.Last)) --changed.Last;
   for (int y = changed.First; y <= changed.Last; ++y) {
     std::copy_n(picture.Row(y), rowPixels, shown_.begin() + static_cast<ptrdiff_t>(y * rowPixels));
   }
   if (scaler_) {
+    // also with nothing changed: a window of a new size is drawn whole at once
     PresentWindowPixels(changed);
-  } else {
+  } else if (changed.First <= changed.Last) {
     Upload();
     PresentRenderer();
   }
@@ -131,6 +131,7 @@ void SdlDisplay::PresentWindowPixels(TRowSpan rows) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;  // no pixels to draw into, as when minimised
   const bool resized = scaler_->Resize(surface->w, surface->h);
+  if (!resized && rows.First > rows.Last) return;
   const bool whole = resized || (rows.First == 0 && rows.Last == pictureHeight_ - 1);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* pixels = static_cast<uint8_t*>(surface->pixels);

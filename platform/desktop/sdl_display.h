@@ -60,8 +60,8 @@ class SdlDisplay {
   void Upload();
   // Shows the picture on screen through the renderer, letterboxed in the current output size.
   void PresentRenderer();
-  // Scales the picture rows in span into the window's pixels and shows those rows; after the
-  // window changed size everything is drawn, the black bars included.
+  // Scales the picture rows in span (which may be empty) into the window's pixels and shows
+  // those rows; after the window changed size everything is drawn, the black bars included.
   void PresentWindowPixels(TRowSpan rows);
 
   int pictureWidth_;
