@@ -47,25 +47,48 @@ bool PictureScaler::Resize(int targetWidth, int targetHeight) {
   targetWidth_ = targetWidth;
   targetHeight_ = targetHeight;
   box_ = FitPicture(targetWidth, targetHeight, pictureWidth_, pictureHeight_);
-  // the same rounding as the pointer's way back, so the pixel under the pointer is the one it hits
-  sourceColumn_.resize(static_cast<size_t>(box_.Width));
-  for (int column = 0; column < box_.Width; ++column) {
-    sourceColumn_[static_cast<size_t>(column)] =
-        WindowToPicture(box_, pictureWidth_, pictureHeight_, box_.Left + column, box_.Top).X;
-  }
+  // smaller than the picture, nearest pixels would drop whole rows and columns of the one-pixel
+  // strokes of the fonts: the picture is filtered instead
+  smooth_ = box_.Width < pictureWidth_;
+  MapAxis(box_.Width, pictureWidth_, sourceColumn_, columnWeight_);
+  MapAxis(box_.Height, pictureHeight_, sourceRow_, rowWeight_);
   return true;
 }
 
+void PictureScaler::MapAxis(int boxSize, int pictureSize, std::vector<int>& source,
+                            std::vector<int>& weight) const {
+  source.resize(static_cast<size_t>(std::max(boxSize, 0)));
+  weight.assign(source.size(), 0);
+  for (int at = 0; at < boxSize; ++at) {
+    if (!smooth_) {
+      // the same rounding as the pointer's way back, so the pixel under the pointer is the one
+      // it hits
+      source[static_cast<size_t>(at)] = static_cast<int>(int64_t{at} * pictureSize / boxSize);
+      continue;
+    }
+    // the picture position under the pixel's centre, in 1/256 pixels; it lies between two
+    // picture pixels, weighted by the distance to each
+    const int64_t centre = (int64_t{2 * at + 1} * pictureSize * 256 / boxSize - 256) / 2;
+    const int64_t clamped = std::clamp<int64_t>(centre, 0, int64_t{pictureSize - 1} * 256);
+    source[static_cast<size_t>(at)] = static_cast<int>(clamped >> 8);
+    weight[static_cast<size_t>(at)] = static_cast<int>(clamped & 255);
+  }
+}
+
 TRowSpan PictureScaler::TargetRows(TRowSpan pictureRows) const {
-  if (box_.Height <= 0 || pictureRows.Last < pictureRows.First) return {};
-  // target row y shows picture row floor(y * pictureHeight / boxHeight)
-  const auto firstShowing = [&](int pictureRow) {
-    return static_cast<int>((int64_t{pictureRow} * box_.Height + pictureHeight_ - 1) /
-                            pictureHeight_);
-  };
-  const int first = firstShowing(pictureRows.First);
-  const int last = firstShowing(pictureRows.Last + 1) - 1;
-  return {box_.Top + first, box_.Top + std::min(last, box_.Height - 1)};
+  if (pictureRows.Last < pictureRows.First) return {};
+  // a filtered row also shows the picture row below its own
+  const int lowest = smooth_ ? pictureRows.First - 1 : pictureRows.First;
+  TRowSpan rows{0, -1};
+  bool found = false;
+  for (int y = 0; y < static_cast<int>(sourceRow_.size()); ++y) {
+    const int source = sourceRow_[static_cast<size_t>(y)];
+    if (source < lowest || source > pictureRows.Last) continue;
+    if (!found) rows.First = box_.Top + y;
+    rows.Last = box_.Top + y;
+    found = true;
+  }
+  return rows;
 }
 
 void PictureScaler::Draw(const TPixel* picture, TRowSpan pictureRows, uint8_t* target,
@@ -87,20 +110,49 @@ void PictureScaler::DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t
   for (int y = targetRows.First; y <= targetRows.Last; ++y) {
     uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch +
                    static_cast<ptrdiff_t>(box_.Left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
-    const int source = static_cast<int>(int64_t{y - box_.Top} * pictureHeight_ / box_.Height);
+    auto* to = reinterpret_cast<TargetPixel*>(row);
+    const auto boxRow = static_cast<size_t>(y - box_.Top);
+    const int source = sourceRow_[boxRow];
+    const TPixel* from = picture + static_cast<ptrdiff_t>(source) * pictureWidth_;
+    if (smooth_) {
+      const TPixel* below = source + 1 < pictureHeight_ ? from + pictureWidth_ : from;
+      DrawFilteredRow(from, below, rowWeight_[boxRow], to);
+      continue;
+    }
     // a picture row shown on several target rows is converted once and copied after that
     if (source == drawnSource) {
       std::memcpy(row, drawnRow, rowBytes);
       continue;
     }
-    const TPixel* from = picture + static_cast<ptrdiff_t>(source) * pictureWidth_;
-    auto* to = reinterpret_cast<TargetPixel*>(row);
     for (size_t column = 0; column < sourceColumn_.size(); ++column) {
       to[column] = static_cast<TargetPixel>(colours_[from[sourceColumn_[column]]]);
     }
     drawnSource = source;
     drawnRow = row;
   }
+}
+
+template <typename TargetPixel>
+void PictureScaler::DrawFilteredRow(const TPixel* row, const TPixel* below, int rowWeight,
+                                    TargetPixel* to) const {
+  for (size_t column = 0; column < sourceColumn_.size(); ++column) {
+    const auto left = static_cast<size_t>(sourceColumn_[column]);
+    const size_t right = left + 1 < static_cast<size_t>(pictureWidth_) ? left + 1 : left;
+    const int weight = columnWeight_[column];
+    const TPixel top = Blend(row[left], row[right], weight);
+    const TPixel bottom = Blend(below[left], below[right], weight);
+    to[column] = static_cast<TargetPixel>(colours_[Blend(top, bottom, rowWeight)]);
+  }
+}
+
+TPixel PictureScaler::Blend(TPixel first, TPixel second, int weight) {
+  // the three channels spread apart in one word, with five free bits above each, so one
+  // multiplication by a weight of 0..32 blends them all
+  const auto share = static_cast<uint32_t>(weight) >> 3;
+  if (share == 0 || first == second) return first;
+  const auto spread = [](uint32_t pixel) { return (pixel | pixel << 16) & 0x07E0F81Fu; };
+  const uint32_t mixed = (spread(first) * (32 - share) + spread(second) * share) >> 5 & 0x07E0F81Fu;
+  return static_cast<TPixel>(mixed | mixed >> 16);
 }
 
 void PictureScaler::ClearBars(uint8_t* target, int pitch) const {

@@ -1,6 +1,7 @@
-// Scaling the 16-bit picture into a window's own pixels: nearest pixel, letterboxed, one table
-// lookup per window pixel. The desktop platform draws every changed frame through it when it
-// can write to the window's pixels directly.
+// Scaling the 16-bit picture into a window's own pixels, letterboxed, one table lookup per window
+// pixel: nearest pixel where the window is as large as the picture or larger (sharp whole-number
+// blocks where the scale is whole), filtered between neighbours where it is smaller. The desktop
+// platform draws every changed frame through it when it can write to the window's pixels directly.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,17 @@ class PictureScaler {
   void ClearBars(uint8_t* target, int pitch) const;
 
  private:
+  // For each pixel of the box along one axis: the picture pixel it shows and, when filtered, the
+  // weight 0..255 of the next one.
+  void MapAxis(int boxSize, int pictureSize, std::vector<int>& source,
+               std::vector<int>& weight) const;
   template <typename TargetPixel>
   void DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target, int pitch) const;
+  template <typename TargetPixel>
+  void DrawFilteredRow(const TPixel* row, const TPixel* below, int rowWeight,
+                       TargetPixel* to) const;
+  // first and second mixed, second with about weight/256 (in steps of 1/32).
+  static TPixel Blend(TPixel first, TPixel second, int weight);
   void ClearRect(uint8_t* target, int pitch, int left, int top, int width, int height) const;
 
   int pictureWidth_;
@@ -46,7 +56,11 @@ class PictureScaler {
   int targetWidth_ = 0;
   int targetHeight_ = 0;
   TLetterbox box_;
+  bool smooth_ = false;            // the box is smaller than the picture: filtered
   std::vector<int> sourceColumn_;  // for each column of the box, the picture column it shows
+  std::vector<int> columnWeight_;  // and the weight of the column right of it, when filtered
+  std::vector<int> sourceRow_;     // for each row of the box, the picture row it shows
+  std::vector<int> rowWeight_;     // and the weight of the row below it, when filtered
 };
 
 // The table for a window whose pixels hold red, green and blue at these shifts with these widths

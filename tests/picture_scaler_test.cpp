@@ -1,5 +1,6 @@
 // Scaling the picture into a window's pixels: every window pixel shows the picture pixel the
-// pointer maps to there, the bars are black, and a partial redraw touches only its rows.
+// pointer maps to there, the bars are black, a smaller window loses no thin line, and a partial
+// redraw touches only its rows and draws them as a whole redraw would.
 #include "platform/picture_scaler.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,9 @@ std::vector<uint32_t> MarkedColours() {
 // A 32-bit window of the given size, every pixel Untouched, with rows padded as X servers may.
 struct Window32 {
   Window32(int width, int height)
-      : Width(width), Height(height), Pitch(width * 4 + 12),
+      : Width(width),
+        Height(height),
+        Pitch(width * 4 + 12),
         Bytes(static_cast<size_t>(Pitch) * height) {
     for (size_t at = 0; at + 4 <= Bytes.size(); at += 4) std::memcpy(&Bytes[at], &Untouched, 4);
   }
@@ -56,7 +59,6 @@ TEST(PictureScaler, EveryWindowPixelShowsThePicturePixelThePointerMapsTo) {
       {1280, 720},   // wide: bars left and right, a scale of 1.2
       {1280, 1024},  // tall: bars above and below
       {1366, 768},   // odd bar width
-      {640, 480},    // smaller than the picture
   };
   for (const auto& size : windows) {
     SCOPED_TRACE(testing::Message() << size.Width << " x " << size.Height);
@@ -102,6 +104,57 @@ TEST(PictureScaler, PartialRedrawWritesOnlyTheRowsShowingTheChangedPictureRows) 
   }
   EXPECT_EQ(window.At(159, 121), Untouched) << "the bars are left alone";
   EXPECT_EQ(window.At(1120, 121), Untouched) << "the bars are left alone";
+}
+
+TEST(PictureScaler, SmallerWindowKeepsEveryOnePixelLineAndEveryPlainColour) {
+  for (const int width : {640, 400, 720}) {
+    SCOPED_TRACE(testing::Message() << "window width " << width);
+    const int height = width * 3 / 4;
+    PictureScaler scaler(PictureWidth, PictureHeight, MarkedColours(), 4);
+    scaler.Resize(width, height);
+    // a white one-pixel line down each picture column in turn, on black: nearest pixels would
+    // drop every fifth column at 640 wide
+    int lost = 0;
+    for (int line = 0; line < PictureWidth; line += 7) {
+      std::vector<TPixel> picture(PictureWidth * PictureHeight, 0);
+      for (int y = 0; y < PictureHeight; ++y)
+        picture[static_cast<size_t>(y) * PictureWidth + line] = 0xFFFF;
+      Window32 window(width, height);
+      scaler.Draw(picture.data(), {0, PictureHeight - 1}, window.Bytes.data(), window.Pitch);
+      bool seen = false;
+      for (int x = 0; x < width; ++x) seen = seen || window.At(x, height / 2) != 0x10000u;
+      if (!seen) ++lost;
+    }
+    EXPECT_EQ(lost, 0);
+    // a plain picture keeps its exact colour
+    const std::vector<TPixel> plain(PictureWidth * PictureHeight, Rgb565(200, 100, 50));
+    Window32 window(width, height);
+    scaler.Draw(plain.data(), {0, PictureHeight - 1}, window.Bytes.data(), window.Pitch);
+    EXPECT_EQ(window.At(width / 2, height / 2), 0x10000u + Rgb565(200, 100, 50));
+    EXPECT_EQ(window.At(0, height - 1), 0x10000u + Rgb565(200, 100, 50));
+  }
+}
+
+TEST(PictureScaler, PartialRedrawDrawsTheChangedRowsAsAWholeRedrawWould) {
+  for (const int width : {1280, 640}) {  // nearest pixels, filtered
+    SCOPED_TRACE(testing::Message() << "window width " << width);
+    const int height = 720 * width / 1280;
+    std::vector<TPixel> picture = RandomPicture(5);
+    PictureScaler scaler(PictureWidth, PictureHeight, MarkedColours(), 4);
+    scaler.Resize(width, height);
+    Window32 partial(width, height);
+    scaler.Draw(picture.data(), {0, PictureHeight - 1}, partial.Bytes.data(), partial.Pitch);
+    for (const TRowSpan changed : {TRowSpan{0, 0}, TRowSpan{301, 305}, TRowSpan{599, 599}}) {
+      const std::vector<TPixel> fresh = RandomPicture(static_cast<unsigned>(changed.First + 100));
+      std::copy(fresh.begin() + changed.First * PictureWidth,
+                fresh.begin() + (changed.Last + 1) * PictureWidth,
+                picture.begin() + changed.First * PictureWidth);
+      scaler.Draw(picture.data(), changed, partial.Bytes.data(), partial.Pitch);
+    }
+    Window32 whole(width, height);
+    scaler.Draw(picture.data(), {0, PictureHeight - 1}, whole.Bytes.data(), whole.Pitch);
+    EXPECT_TRUE(partial.Bytes == whole.Bytes);
+  }
 }
 
 TEST(PictureScaler, ResizeReportsOnlyARealChangeOfSize) {
