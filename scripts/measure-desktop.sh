@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the desktop game in its real window on a fresh Xvfb screen: the time from the start to
-# the first picture, the CPU of the game and Xvfb together on the idle opening screen and in a
-# running game, and the game's resident memory. Medians of several launches.
+# its window and to its first picture (which follows the game's ten black frames), the CPU of the
+# game and Xvfb together on the idle opening screen and in a running game, and the game's
+# resident memory. Medians of several launches.
 #
 #   scripts/measure-desktop.sh [build-dir] [--runs N] [--seconds S] [--size WxH]
 #
@@ -90,6 +91,7 @@ for run in $(seq "$runs"); do
   probe=$(mktemp)
   (cd "$build" && exec ./first-picture -- ./tarvolin) >"$probe" 2>/dev/null || true
   game=$(awk '/^pid/ { print $2 }' "$probe")
+  window_ms=$(awk '/^window-ms/ { print $2 }' "$probe")
   start_ms=$(awk '/^first-picture-ms/ { print $2 }' "$probe")
   rm -f "$probe"
   [ -n "$start_ms" ] || { echo "measure-desktop: no picture in run $run" >&2; exit 1; }
@@ -97,14 +99,14 @@ for run in $(seq "$runs"); do
   idle=$(cpu_percent "$game" "$server")
   playing=$(cpu_percent "$game" "$server" playing)
   memory=$(resident_kb "$game")
-  echo "$start_ms $idle $playing $memory" >>"$results"
-  printf 'run %d: first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
-    "$run" "$start_ms" "$idle" "$playing" "$((memory / 1024))"
+  echo "$start_ms $idle $playing $memory ${window_ms:-0}" >>"$results"
+  printf 'run %d: window %s ms, first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
+    "$run" "${window_ms:-?}" "$start_ms" "$idle" "$playing" "$((memory / 1024))"
   stop
 done
 
-printf 'median of %d runs at %s: first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
-  "$runs" "$size" \
+printf 'median of %d runs at %s: window %s ms, first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
+  "$runs" "$size" "$(awk '{ print $5 }' "$results" | median)" \
   "$(awk '{ print $1 }' "$results" | median)" "$(awk '{ print $2 }' "$results" | median)" \
   "$(awk '{ print $3 }' "$results" | median)" \
   "$(awk '{ print $4 }' "$results" | median | awk '{ printf "%.0f", $1 / 1024 }')"

@@ -4,8 +4,9 @@
 //
 //   first-picture [--timeout-ms N] -- program [arguments...]
 //
-// Prints "pid <pid>" as soon as the program runs and "first-picture-ms <ms>" when the picture
-// came; the program is left running. Exit status 1 when no picture came in time.
+// Prints "pid <pid>" as soon as the program runs, "window-ms <ms>" when its window is first on
+// the screen and "first-picture-ms <ms>" when the picture came; the program is left running.
+// Exit status 1 when no picture came in time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/wait.h>
@@ -36,6 +37,23 @@ bool ShowsAnything(Display* display, Window root, int width, int height) {
   return false;
 }
 
+// Some window of a client is shown on the screen.
+bool WindowShown(Display* display, Window root) {
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0) return false;
+  bool shown = false;
+  for (unsigned int at = 0; at < count && !shown; ++at) {
+    XWindowAttributes attributes;
+    shown = XGetWindowAttributes(display, children[at], &attributes) != 0 &&
+            attributes.map_state == IsViewable;
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,8 +76,8 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(display);
   const int width = DisplayWidth(display, DefaultScreen(display));
   const int height = DisplayHeight(display, DefaultScreen(display));
-  if (ShowsAnything(display, root, width, height)) {
-    std::fprintf(stderr, "first-picture: the screen is not black before the start\n");
+  if (ShowsAnything(display, root, width, height) || WindowShown(display, root)) {
+    std::fprintf(stderr, "first-picture: the screen is not empty and black before the start\n");
     return 2;
   }
 
@@ -72,9 +90,15 @@ int main(int argc, char** argv) {
   }
   std::printf("pid %d\n", static_cast<int>(child));
   std::fflush(stdout);
+  bool windowSeen = false;
   while (true) {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    if (!windowSeen && WindowShown(display, root)) {
+      windowSeen = true;
+      std::printf("window-ms %.1f\n", static_cast<double>(elapsed) / 1000.0);
+      std::fflush(stdout);
+    }
     if (ShowsAnything(display, root, width, height)) {
       std::printf("first-picture-ms %.1f\n", static_cast<double>(elapsed) / 1000.0);
       return 0;
