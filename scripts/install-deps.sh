@@ -7,6 +7,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
 )
+# --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen
+[ "${1:-}" = "--desktop-measure" ] && packages+=(xvfb xdotool)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,4 +1,5 @@
-// The desktop's screen: full-screen window, streaming texture, letterboxed presentation.
+// The desktop's screen: full-screen window, the picture scaled into the window's pixels or drawn
+// by a renderer, letterboxed.
 #include "platform/desktop/sdl_display.h"
 
 #include <SDL.h>
@@ -37,18 +38,40 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight)
   window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
                              SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (window_ == nullptr) CloseAndFail("cannot open the game's window");
+  if (!OpenWindowPixels()) OpenRenderer();
+  SDL_ShowCursor(SDL_ENABLE);
+  // black until the first flip, as the game's first frames are
+  Redraw();
+}
+
+bool SdlDisplay::OpenWindowPixels() {
+  // a renderer asked for by name is used as asked
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return false;
+  // only X11 hands out the window's pixels without a renderer behind them
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return false;
+  // without this SDL would put a renderer, and with it OpenGL, behind the window's pixels
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  if (format.BytesPerPixel != 2 && format.BytesPerPixel != 4) return false;
+  scaler_.emplace(pictureWidth_, pictureHeight_,
+                  PictureColours(format.Rshift, 8 - format.Rloss, format.Gshift, 8 - format.Gloss,
+                                 format.Bshift, 8 - format.Bloss, format.Amask),
+                  format.BytesPerPixel);
+  return true;
+}
+
+void SdlDisplay::OpenRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) CloseAndFail("cannot draw into the game's window");
   // the picture is scaled by a non-integer factor on most displays: smooth rather than blocky
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                               pictureWidth, pictureHeight);
+                               pictureWidth_, pictureHeight_);
   if (texture_ == nullptr) CloseAndFail("cannot create the game's picture");
-  SDL_ShowCursor(SDL_ENABLE);
-  // black until the first flip, as the game's first frames are
   Upload();
-  Redraw();
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -74,13 +97,59 @@ void SdlDisplay::Close() {
 
 void SdlDisplay::Show(const PictureSurface& picture) {
   if (picture.Width() != pictureWidth_ || picture.Height() != pictureHeight_) return;
-  // a picture like the one on screen is not uploaded and scaled again: a game standing idle
-  // then costs next to nothing
-  const TPixel* pixels = picture.Row(0);
-  if (std::equal(pixels, pixels + shown_.size(), shown_.begin())) return;
-  std::copy_n(pixels, shown_.size(), shown_.begin());
-  Upload();
-  Redraw();
+  // only the rows that differ from the picture on screen are converted and shown again: a game
+  // standing idle then costs next to nothing
+  const auto rowPixels = static_cast<size_t>(pictureWidth_);
+  const auto rowDiffers = [&](int y) {
+    return !std::equal(picture.Row(y), picture.Row(y) + rowPixels,
+                       shown_.begin() + static_cast<ptrdiff_t>(y * rowPixels));
+  };
+  TRowSpan changed{0, pictureHeight_ - 1};
+  while (changed.First <= changed.Last && !rowDiffers(changed.First)) ++changed.First;
+  while (changed.First <= changed.Last && !rowDiffers(changed.Last)) --changed.Last;
+  for (int y = changed.First; y <= changed.Last; ++y) {
+    std::copy_n(picture.Row(y), rowPixels, shown_.begin() + static_cast<ptrdiff_t>(y * rowPixels));
+  }
+  if (scaler_) {
+    // also with nothing changed: a window of a new size is drawn whole at once
+    PresentWindowPixels(changed);
+  } else if (changed.First <= changed.Last) {
+    Upload();
+    PresentRenderer();
+  }
+}
+
+void SdlDisplay::Redraw() {
+  if (scaler_) {
+    PresentWindowPixels({0, pictureHeight_ - 1});
+  } else {
+    PresentRenderer();
+  }
+}
+
+void SdlDisplay::PresentWindowPixels(TRowSpan rows) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;  // no pixels to draw into, as when minimised
+  const bool resized = scaler_->Resize(surface->w, surface->h);
+  if (!resized && rows.First > rows.Last) return;
+  const bool whole = resized || (rows.First == 0 && rows.Last == pictureHeight_ - 1);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  if (whole) {
+    rows = {0, pictureHeight_ - 1};
+    scaler_->ClearBars(pixels, surface->pitch);
+  }
+  scaler_->Draw(shown_.data(), rows, pixels, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const TLetterbox& box = scaler_->Box();
+  const TRowSpan shownRows = scaler_->TargetRows(rows);
+  const SDL_Rect changed{box.Left, shownRows.First, box.Width,
+                         shownRows.Last - shownRows.First + 1};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
 }
 
 void SdlDisplay::Upload() {
@@ -88,7 +157,7 @@ void SdlDisplay::Upload() {
                     pictureWidth_ * static_cast<int>(sizeof(TPixel)));
 }
 
-void SdlDisplay::Redraw() {
+void SdlDisplay::PresentRenderer() {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);

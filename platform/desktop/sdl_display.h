@@ -1,11 +1,18 @@
 // The desktop's screen: a full-screen window that shows the game's 16-bit back buffer scaled to
 // the display with its shape kept. Opened once at start, shown on every flip.
+//
+// On X11 the picture is scaled by our own code straight into the window's pixels, which SDL hands
+// to the X server through shared memory: no OpenGL is loaded, which saves start-up time, CPU and
+// memory on machines that draw OpenGL in software. Elsewhere, or when SDL_RENDER_DRIVER names a
+// renderer, an SDL renderer scales a texture in the picture's own 16-bit format.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/letterbox.h"
+#include "platform/picture_scaler.h"
 #include "platform/surface.h"
 
 struct SDL_Window;
@@ -45,13 +52,23 @@ class SdlDisplay {
   [[noreturn]] void CloseAndFail(const char* what);
   // Destroys the window and its renderer and texture; safe to call on a half-opened display.
   void Close();
+  // Draws into the window's own pixels when that works here; false leaves the renderer to do it.
+  bool OpenWindowPixels();
+  // Opens a renderer and a streaming texture in the picture's format.
+  void OpenRenderer();
   // Copies the picture on screen into the texture.
   void Upload();
+  // Shows the picture on screen through the renderer, letterboxed in the current output size.
+  void PresentRenderer();
+  // Scales the picture rows in span (which may be empty) into the window's pixels and shows
+  // those rows; after the window changed size everything is drawn, the black bars included.
+  void PresentWindowPixels(TRowSpan rows);
 
   int pictureWidth_;
   int pictureHeight_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<TPixel> shown_;  // the picture on screen, black at first
+  std::optional<PictureScaler> scaler_;  // set when the picture goes into the window's pixels
+  std::vector<TPixel> shown_;            // the picture on screen, black at first
 };

@@ -1,0 +1,70 @@
+// Scaling the 16-bit picture into a window's own pixels, letterboxed, one table lookup per window
+// pixel: nearest pixel where the window is as large as the picture or larger (sharp whole-number
+// blocks where the scale is whole), filtered between neighbours where it is smaller. The desktop
+// platform draws every changed frame through it when it can write to the window's pixels directly.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/surface.h"
+
+// A run of rows, first..last inclusive; empty when last < first.
+struct TRowSpan {
+  int First = 0;
+  int Last = -1;
+};
+
+class PictureScaler {
+ public:
+  // colours holds the window's pixel for each of the 65536 picture pixel values; bytesPerPixel
+  // is 2 or 4, the size of one window pixel.
+  PictureScaler(int pictureWidth, int pictureHeight, std::vector<uint32_t> colours,
+                int bytesPerPixel);
+
+  // Fits the picture into a target of this size. Returns false when the size was already set.
+  bool Resize(int targetWidth, int targetHeight);
+  // Where the picture lies in the target; the pointer maps back through the same box.
+  const TLetterbox& Box() const { return box_; }
+  // The target rows that show the picture rows in span.
+  TRowSpan TargetRows(TRowSpan pictureRows) const;
+
+  // Draws the picture rows in span into the target (its first pixel and its bytes per row).
+  void Draw(const TPixel* picture, TRowSpan pictureRows, uint8_t* target, int pitch) const;
+  // Paints every target pixel outside the box black (picture pixel 0).
+  void ClearBars(uint8_t* target, int pitch) const;
+
+ private:
+  // For each pixel of the box along one axis: the picture pixel it shows and, when filtered, the
+  // weight 0..255 of the next one.
+  void MapAxis(int boxSize, int pictureSize, std::vector<int>& source,
+               std::vector<int>& weight) const;
+  template <typename TargetPixel>
+  void DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target, int pitch) const;
+  template <typename TargetPixel>
+  void DrawFilteredRow(const TPixel* row, const TPixel* below, int rowWeight,
+                       TargetPixel* to) const;
+  // first and second mixed, second with about weight/256 (in steps of 1/32).
+  static TPixel Blend(TPixel first, TPixel second, int weight);
+  void ClearRect(uint8_t* target, int pitch, int left, int top, int width, int height) const;
+
+  int pictureWidth_;
+  int pictureHeight_;
+  std::vector<uint32_t> colours_;
+  int bytesPerPixel_;
+  int targetWidth_ = 0;
+  int targetHeight_ = 0;
+  TLetterbox box_;
+  bool smooth_ = false;            // the box is smaller than the picture: filtered
+  std::vector<int> sourceColumn_;  // for each column of the box, the picture column it shows
+  std::vector<int> columnWeight_;  // and the weight of the column right of it, when filtered
+  std::vector<int> sourceRow_;     // for each row of the box, the picture row it shows
+  std::vector<int> rowWeight_;     // and the weight of the row below it, when filtered
+};
+
+// The table for a window whose pixels hold red, green and blue at these shifts with these widths
+// in bits (the common 32-bit format: 16, 8, 8, 8, 0, 8), with the `opaque` bits (a full alpha)
+// set in every entry. Channels are widened by repeating their top bits, so white stays white.
+std::vector<uint32_t> PictureColours(int redShift, int redBits, int greenShift, int greenBits,
+                                     int blueShift, int blueBits, uint32_t opaque = 0);
