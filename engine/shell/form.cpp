@@ -95,6 +95,7 @@ void FirstTimeInit() {
   DialogOpen = 0;
   GameMode = 3;
   LoadWinners();
+  if (AfterFirstTimeInit != nullptr) AfterFirstTimeInit();
 }
 
 void RunScreen() {

@@ -56,5 +56,9 @@ inline constexpr int32_t LoadTick = 10;
 inline bool FixedSeedGiven = false;
 inline uint64_t FixedSeed = 0;
 
+// Runs at the end of FirstTimeInit when set: the desktop game puts back the settings it keeps
+// between runs. Unset, the game starts with its fixed values.
+inline void (*AfterFirstTimeInit)() = nullptr;
+
 void FirstTimeInit();
 void RunScreen();

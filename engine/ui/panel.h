@@ -15,6 +15,10 @@ inline constexpr std::string_view CreditLine2 = "NUR MIT DER MAUS!";
 // a click on a menu entry selects that game type, and a new type gets its board at once.
 void DrawControlPanel();
 
+// Set by the desktop game: while sound is switched off, the SOUND button shows "AUS" in place of
+// its level. Unset, the level is always shown.
+inline bool SoundOffShown = false;
+
 // A score right-aligned in seven characters: padded on the left with spaces (a negative score
 // counts as below 10). False, with text left empty, for a score of 10000000 or more, which is not
 // shown. The text has room for six spaces and the longest negative number.
