@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/desktop_options.h"
 #include "engine/globals.h"
@@ -193,10 +194,17 @@ class DesktopGame {
     }
     // the next tick clears the queue and the picture again, so the game never sees this
     ResetTextQueue();
-    QueueText(330, 280, 3, 0, "PAUSE");
-    QueueText(300, 320, 2, 0, "WEITER MIT P");
+    QueueCentred(280, 3, "PAUSE");
+    QueueCentred(320, 2, "WEITER MIT P");
     DrawTextQueue();
     form_.DXDraw1.Flip();
+  }
+
+  // Text centred on the picture; a text's characters start one advance to the right of its x.
+  static void QueueCentred(int y, int font, std::string_view text) {
+    const int advance = FontAdvance(font);
+    const int width = static_cast<int>(text.size()) * advance;
+    QueueText(DisplayWidth / 2 - width / 2 - advance, y, font, 0, text);
   }
 
   // The window was closed: the game is left as by its own EXIT. From the first full frame on, one

@@ -125,6 +125,12 @@ void SdlDisplay::LeaveFullScreen() {
 
 void SdlDisplay::SetFullScreen(bool fullScreen) {
   if (fullScreen == FullScreen()) return;
+  SDL_Rect bounds;
+  if (fullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+    // as at the start: without a window manager only a window as large as the display covers it
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  }
   SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!fullScreen) {
     // back from full screen the window takes the picture's size again, centred

@@ -95,8 +95,12 @@ bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
       event.What = TInputEvent::Kind::CloseAsked;
       return true;
     case SDL_WINDOWEVENT:
-      // an uncovered window shows the last picture again, also while the timer stands still
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) display_.Redraw();
+      // an uncovered or resized window shows the last picture again, also while the timer
+      // stands still
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        display_.Redraw();
+      }
       return false;
     case SDL_MOUSEMOTION: {
       const TPicturePoint at = display_.ToPicture(sdl.motion.x, sdl.motion.y);
