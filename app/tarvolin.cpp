@@ -2,6 +2,7 @@
 // display and the speakers, then runs the frame timer and hands the player's input to the form
 // until the game is left or the window is closed.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -283,6 +284,7 @@ int main(int argc, char** argv) {
     if (game.Loaded() && !settingsPath.empty()) {
       SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
     }
+    if (platform.WindowGone()) std::_Exit(result);
     return result;
   } catch (const DisplayError& failure) {
     std::fprintf(stderr, "tarvolin: %s\n", failure.what());

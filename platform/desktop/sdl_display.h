@@ -43,6 +43,8 @@ class SdlDisplay {
   bool FullScreen() const;
   // The window's icon, from width x height pixels of 4 bytes (red, green, blue, opacity).
   void SetIcon(int width, int height, const unsigned char* rgba);
+  // The window itself, for what the platform watches on it.
+  SDL_Window* Window() const { return window_; }
   // Tells the player about a failure in a message box, away from the full screen.
   void ShowError(const char* message);
 

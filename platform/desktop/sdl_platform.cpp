@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/desktop/sdl_x11.h"
+
 namespace {
 
 // Only the three buttons the game knows are delivered; side buttons are not.
@@ -55,7 +57,9 @@ SdlLibrary::~SdlLibrary() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform(bool windowed) : display_(DisplayWidth, DisplayHeight, windowed) {}
+SdlPlatform::SdlPlatform(bool windowed) : display_(DisplayWidth, DisplayHeight, windowed) {
+  WatchX11Window(display_.Window());
+}
 
 void SdlPlatform::Close() {
   closed_ = true;
@@ -85,11 +89,23 @@ bool SdlPlatform::PollEvent(TInputEvent& event) {
   while (SDL_PollEvent(&sdl) != 0) {
     if (Translate(sdl, event)) return true;
   }
+  // an error about the window may come without any event
+  if (!goneReported_ && X11WindowGone(nullptr)) {
+    goneReported_ = true;
+    event = {};
+    event.What = TInputEvent::Kind::WindowGone;
+    return true;
+  }
   return false;
 }
 
 bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
   event = {};
+  if (!goneReported_ && X11WindowGone(&sdl)) {
+    goneReported_ = true;
+    event.What = TInputEvent::Kind::WindowGone;
+    return true;
+  }
   switch (sdl.type) {
     case SDL_QUIT:
       event.What = TInputEvent::Kind::CloseAsked;

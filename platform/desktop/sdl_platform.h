@@ -53,7 +53,10 @@ class SdlPlatform : public PlatformBackend {
   // sound device (silent without one).
   explicit SdlPlatform(bool windowed);
 
-  void Present(const PictureSurface& backBuffer) override { display_.Show(backBuffer); }
+  // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
+  void Present(const PictureSurface& backBuffer) override {
+    if (!goneReported_) display_.Show(backBuffer);
+  }
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
   void Close() override;
@@ -68,6 +71,9 @@ class SdlPlatform : public PlatformBackend {
   // The window has the focus and is not minimised: the frame timer may tick.
   bool Active() const { return display_.Active(); }
   bool Closed() const { return closed_; }
+  // The window was destroyed from outside. SDL's shutdown would then stumble over it and have
+  // Xlib end the program with an error, so the program ends without shutting SDL down.
+  bool WindowGone() const { return goneReported_; }
   void SetFullScreen(bool fullScreen) { display_.SetFullScreen(fullScreen); }
   bool FullScreen() const { return display_.FullScreen(); }
   void SetIcon(int width, int height, const unsigned char* rgba) {
@@ -93,4 +99,5 @@ class SdlPlatform : public PlatformBackend {
   bool leftPressed_ = false;
   // the click waits here while the left release that comes before it is handed out
   bool clickPending_ = false;
+  bool goneReported_ = false;
 };
