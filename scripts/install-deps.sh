@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
+  libx11-dev desktop-file-utils appstream
 )
 
 missing=()
