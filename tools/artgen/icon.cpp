@@ -104,8 +104,8 @@ std::vector<uint8_t> PaintIcon(int size) {
 
 bool WriteIcons(const std::string& outDir) {
   for (const int size : IconSizes) {
-    const std::string folder = outDir + "/icons/hicolor/" + std::to_string(size) + "x" +
-                               std::to_string(size) + "/apps";
+    const std::string folder =
+        outDir + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = folder + "/tarvolin.png";
