@@ -1,17 +1,35 @@
-// tarvolin: the game on the desktop. Opens the full screen and the speakers, then runs the frame
-// timer and hands the mouse events to the form until the game is left or the window is closed.
+// tarvolin: the game on the desktop. Reads the command line and the remembered settings, chooses
+// where the winners are kept, opens the display and the speakers and runs the game; the settings
+// are written back when it ends.
 #include <cstdio>
-#include <exception>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/desktop_game.h"
+#include "app/desktop_options.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
-#include "engine/shell/form.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
-#include "platform/tick_clock.h"
+#include "platform/stb.h"
+
+#ifndef TARVOLIN_VERSION
+#define TARVOLIN_VERSION "unknown"
+#endif
 
 namespace {
+
+// The settings of the last run, put back by the load tick.
+TSettings Remembered;
+
+void PutBackSettings() {
+  SoundLevel = Remembered.SoundLevel;
+  LightLevel = Remembered.LightLevel;
+  SoundOn = Remembered.SoundOn ? 1 : 0;
+  GameMode = Remembered.GameType;
+}
 
 // The running executable's own path, so the art beside it is found from any working directory.
 std::string ExecutablePath(const char* argv0) {
@@ -21,67 +39,67 @@ std::string ExecutablePath(const char* argv0) {
   return argv0 != nullptr ? argv0 : "";
 }
 
-// The window was closed: the game is left as by its own EXIT. From the first full frame on, one
-// last tick runs with QuitRequested set, so the form draws its last frame and closes as always;
-// before that nothing is loaded yet and the loop simply ends.
-void LeaveOnWindowClose(TForm1& form) {
-  if (TickCount <= LoadTick) return;
-  QuitRequested = 1;
-  form.DXTimer1Timer(0);
-}
-
-bool Ending(const TForm1& form, const SdlPlatform& platform) {
-  return form.Closed() || platform.Closed();
-}
-
-// Runs ticks and delivers mouse events between them until the form closes or the window is
-// closed. Waits for events without spinning until the next tick is due.
-void RunFrameLoop(TForm1& form, SdlPlatform& platform) {
-  TickClock clock(FrameTimer::IntervalMs);
-  const auto observe = [&](uint64_t now) {
-    clock.Observe(now, form.DXTimer1.Enabled() && platform.Active(), form.DXTimer1.Restarts());
-  };
-  while (!Ending(form, platform)) {
-    uint64_t now = SdlPlatform::NowMs();
-    observe(now);
-    if (clock.Due(now)) {
-      clock.TickStarted(now);
-      form.DXTimer1Timer(0);  // missed intervals are never made up
-      if (Ending(form, platform)) return;
-      now = SdlPlatform::NowMs();
-      observe(now);  // a timer switched on again during the tick starts its interval now
-    }
-    // events waiting after a slow tick are delivered before the next one, never starved
-    platform.DeliverEvents(form, clock.WaitMs(now));
-    if (platform.CloseAsked()) {
-      LeaveOnWindowClose(form);
-      return;
-    }
+// The icon artgen drew, beside the art (the build) or in the icon theme next to it (installed).
+void SetWindowIcon(SdlPlatform& platform) {
+  namespace fs = std::filesystem;
+  const fs::path art = FindArtDirectory();
+  const fs::path icon = "icons/hicolor/64x64/apps/tarvolin.png";
+  for (const fs::path& path : {art / icon, art / ".." / icon}) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* rgba = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) continue;
+    platform.SetIcon(width, height, rgba);
+    stbi_image_free(rgba);
+    return;
   }
 }
 
-// The form on the desktop platform, from its creation to its closing. 0 when the game was left,
-// 1 when it could not start (a missing or broken bitmap: the player is told which).
-int RunGame(SdlPlatform& platform) {
-  TForm1 form(platform);
-  platform.PrepareWaves(form.DXWaveList1);
-  form.FormCreate();
-  try {
-    RunFrameLoop(form, platform);
-  } catch (const std::exception& failure) {
-    platform.ReportFailure(failure.what());
-    return 1;
-  }
-  return 0;
+// The winners file: chosen once, before the load tick reads it.
+void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
+  std::error_code error;
+  const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
+  const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  SetWinnersFilePath(path);
 }
 
 }  // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** argv) {
+  const TCommandLine line = ParseCommandLine(argc, argv);
+  if (!line.Error.empty()) {
+    std::fprintf(stderr, "tarvolin: %s\nTry 'tarvolin --help'.\n", line.Error.c_str());
+    return 2;
+  }
+  if (line.Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.Version) {
+    std::printf("tarvolin %s\n", TARVOLIN_VERSION);
+    return 0;
+  }
   SetExecutablePath(ExecutablePath(argv[0]));
+  const TEnvironment env = ReadEnvironment();
+  const std::string settingsPath = SettingsPath(env);
+  if (!settingsPath.empty()) Remembered = LoadSettings(settingsPath);
+  const bool windowed = line.Windowed.value_or(Remembered.Windowed);
+  ChooseWinnersFile(line, env);
+  AfterFirstTimeInit = PutBackSettings;
+  SoundOffShown = true;
   try {
-    SdlPlatform platform;
-    return RunGame(platform);
+    SdlPlatform platform(windowed);
+    SetWindowIcon(platform);
+    DesktopGame game(platform, windowed);
+    const int result = game.Run();
+    if (game.Loaded() && !settingsPath.empty()) {
+      SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
+    }
+    if (platform.WindowGone()) std::_Exit(result);
+    return result;
   } catch (const DisplayError& failure) {
     std::fprintf(stderr, "tarvolin: %s\n", failure.what());
     return 1;

@@ -6,6 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
+  libx11-dev desktop-file-utils appstream
 )
 # --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen
 [ "${1:-}" = "--desktop-measure" ] && packages+=(xvfb xdotool)

@@ -147,3 +147,31 @@ TEST_F(WithoutArt, ABrokenBitmapIsNamedWithWhatIsWrong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stray picture in the working directory must not mix into the art found beside the program.
+TEST_F(WithoutArt, ArtIsTakenWholeFromTheFirstFolderThatHoldsAllOfIt) {
+  std::filesystem::create_directories("res/steine");
+  std::filesystem::copy_file(TARVOLIN_BUILD_DIR "/res/steine/steinem.bmp",
+                             "res/steine/steinem.bmp");
+  SetExecutablePath(TARVOLIN_BUILD_DIR "/tarvolin_tests");
+  EXPECT_EQ(std::filesystem::canonical(FindArtDirectory()),
+            std::filesystem::canonical(TARVOLIN_BUILD_DIR));
+
+  // with no whole set anywhere, the working directory's first missing file is named
+  SetExecutablePath((empty_ / "tarvolin").string());
+  EXPECT_EQ(FindArtDirectory(), ".");
+  HeadlessGame game;
+  SetExecutablePath((empty_ / "tarvolin").string());
+  game.RunTo(LoadTick);
+  try {
+    game.Tick();
+    FAIL() << "the load tick must not complete with a part of the art";
+  } catch (const BitmapError& error) {
+    EXPECT_NE(std::string(error.what()).find("res/schriftz/font1gruen.bmp"), std::string::npos)
+        << error.what();
+  }
+}
+
+}  // namespace

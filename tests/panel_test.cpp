@@ -197,3 +197,22 @@ TEST_F(PanelBoardTest, TitleAndCreditsUseOnlyDrawableCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PanelBoardTest, SoundButtonSaysAusWhileSwitchedOffOnlyWhenAsked) {
+  SoundLevel = 35000;
+  SoundOn = 0;
+  game_.Tick();
+  EXPECT_NE(FindQueuedText(422, 28, 1, "35000"), 0);  // the game itself always shows the level
+
+  SoundOffShown = true;
+  game_.Tick();
+  EXPECT_NE(FindQueuedText(422, 28, 1, "AUS"), 0);
+  SoundOn = 1;
+  game_.Tick();
+  EXPECT_NE(FindQueuedText(422, 28, 1, "35000"), 0);
+  SoundOffShown = false;
+}
+
+}  // namespace

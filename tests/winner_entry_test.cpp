@@ -235,3 +235,31 @@ TEST_F(ConfirmWinnerTest, EnterWithoutAPlaceStoresNothingButStillSetsUpANewGame)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys typed between frames on the desktop: letters as clicks would add them, Backspace.
+TEST(WinnerEntryKeys, LettersJoinAndBackspaceErasesOnlyOnTheEntryScreen) {
+  EndGameWith(800);
+  for (const char letter : std::string("ANNa1-MARIELLA")) TypeLetter(letter);
+  EXPECT_EQ(std::string(PlayerName.View()), "ANNMARI");  // only A..Z, at most seven
+  EXPECT_EQ(NameLength, 7);
+  EraseLetter();
+  EraseLetter();
+  EXPECT_EQ(std::string(PlayerName.View()), "ANNMA");
+  EXPECT_EQ(NameLength, 5);
+  RunEntryFrame();
+  EXPECT_NE(FindQueuedText(80, 320, 2, "NAME: ANNMA"), 0);
+  for (int i = 0; i < 8; ++i) EraseLetter();
+  EXPECT_EQ(NameLength, 0);
+  EXPECT_EQ(PlayerName.Length, 0);
+
+  // on any other screen the keys change nothing
+  TypeLetter('B');
+  Screen = ScreenGame;
+  TypeLetter('C');
+  EraseLetter();
+  EXPECT_EQ(std::string(PlayerName.View()), "B");
+}
+
+}  // namespace

@@ -204,3 +204,26 @@ TEST_F(WinnersFileTest, SaveOverAnUnwritablePlaceLeavesNoTemporaryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop game keeps the file elsewhere; the bytes stay the same.
+TEST_F(WinnersFileTest, AChosenPathIsReadAndWrittenWithTheSameBytes) {
+  FillTables("ANNA", 4711);
+  SaveWinners();
+  const TBytes inWorkingDir = ReadBytes(WinnersFileName);
+
+  std::filesystem::create_directories("data");
+  SetWinnersFilePath("data/ruzev.dat");
+  SaveWinners();
+  FillTables("", 0);
+  LoadWinners();
+  SetWinnersFilePath(WinnersFileName);
+
+  EXPECT_EQ(ReadBytes("data/ruzev.dat"), inWorkingDir);
+  EXPECT_FALSE(std::filesystem::exists("data/ruzev.dat.tmp"));
+  EXPECT_EQ(NameOf(8, 5), "ANNA");
+  EXPECT_EQ(WinnerScores[8][5], 4711);
+}
+
+}  // namespace

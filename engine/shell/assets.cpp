@@ -67,8 +67,9 @@ PictureSurface* FontSheet(int font) {
 }
 
 void LoadAssets() {
+  const std::filesystem::path folder = FindArtDirectory();
   for (int i = 0; i < AssetFileCount; ++i) {
-    Sheets[i].LoadFromFile(FindResource(AssetFiles[i].Path));
+    Sheets[i].LoadFromFile((folder / AssetFiles[i].Path).lexically_normal().string());
     if (AssetFiles[i].MagentaKey) Sheets[i].SetTransparentColour(255, 0, 255);
   }
   FloorSheet = &Sheets[Floor];
@@ -90,15 +91,29 @@ void SetExecutablePath(std::string_view path) {
   ExecutableDir = std::filesystem::path(path).parent_path().string();
 }
 
-std::string FindResource(std::string_view relativePath) {
-  namespace fs = std::filesystem;
-  const fs::path relative(relativePath);
+namespace {
+
+bool HoldsWholeArt(const std::filesystem::path& folder) {
   std::error_code error;
-  for (const fs::path& base :
-       {fs::path("."), fs::path(ExecutableDir), fs::path(TARVOLIN_DATA_DIR)}) {
-    if (base.empty()) continue;
-    const fs::path candidate = base / relative;
-    if (fs::exists(candidate, error)) return candidate.lexically_normal().string();
+  for (const TAssetFile& file : AssetFiles) {
+    if (!std::filesystem::is_regular_file(folder / file.Path, error)) return false;
   }
-  return std::string(relativePath);
+  return true;
+}
+
+}  // namespace
+
+std::string FindArtDirectory() {
+  namespace fs = std::filesystem;
+  const fs::path beside(ExecutableDir);
+  const fs::path candidates[] = {
+      fs::path("."),
+      beside,
+      beside.empty() ? fs::path() : beside / ".." / "share" / "tarvolin",
+      fs::path(TARVOLIN_DATA_DIR),
+  };
+  for (const fs::path& folder : candidates) {
+    if (!folder.empty() && HoldsWholeArt(folder)) return folder.lexically_normal().string();
+  }
+  return ".";
 }

@@ -33,10 +33,12 @@ void ResetAssets();
 // or unreadable; the files after it are not loaded.
 void LoadAssets();
 
-// Where a file of the art folder lies: the working directory first, then beside the executable,
-// then the installed data directory. Returns the first candidate that exists, or relativePath.
-std::string FindResource(std::string_view relativePath);
-// Tells FindResource where the executable lies (the platform calls it with argv[0]).
+// The folder that holds the whole art, searched in this order: the working directory, beside
+// the executable, the installed data folder next to the executable's (../share/tarvolin), the
+// data folder the build was made for. The first that holds all 13 files is used, so two sets
+// never mix; when none is whole, the working directory, whose first missing file the load names.
+std::string FindArtDirectory();
+// Tells FindArtDirectory where the executable lies (the platform calls it with argv[0]).
 void SetExecutablePath(std::string_view path);
 
 // The frame grid: one edge of an object's source rectangle in its sheet (right, bottom exclusive).

@@ -88,6 +88,7 @@ void FirstTimeInit() {
   FreeAllObjects();
   ClearScorePopups();
   LoadWinners();
+  if (AfterFirstTimeInit != nullptr) AfterFirstTimeInit();
 }
 
 void ResetAllState() {

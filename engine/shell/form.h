@@ -56,6 +56,10 @@ inline constexpr int32_t LoadTick = 10;
 inline bool FixedSeedGiven = false;
 inline uint64_t FixedSeed = 0;
 
+// Runs at the end of FirstTimeInit when set: the desktop game puts back the settings it keeps
+// between runs. Unset, the game starts with its fixed values.
+inline void (*AfterFirstTimeInit)() = nullptr;
+
 void FirstTimeInit();
 // Brings every table of the game back to its state at program start (the form, the loaded
 // executable path and the waves stay): the headless harness and the tests start from here.

@@ -32,14 +32,6 @@ void ShowScreen(int32_t screen) {
   CloseDialog();
 }
 
-void ExitAction() {
-  if (OnWinnerEntry()) return;
-  // held over several frames, the dialog is opened in the first one only
-  if (DialogOpen == 0) OpenDialog();
-  DialogOpen = 1;
-  Screen = ScreenGame;
-}
-
 void StartAction() {
   // NewGame clears LeftButton, so a held START starts one game, not one per frame
   NewGame();
@@ -121,6 +113,14 @@ void ButtonAction(int id) {
   if (LeftButton) LeftButtonAction(id);
   // both steps run when both mouse buttons are held
   if (RightButton) RightButtonAction(id);
+}
+
+void ExitAction() {
+  if (OnWinnerEntry()) return;
+  // held over several frames, the dialog is opened in the first one only
+  if (DialogOpen == 0) OpenDialog();
+  DialogOpen = 1;
+  Screen = ScreenGame;
 }
 
 void OpenDialog() {

@@ -86,7 +86,11 @@ void QueueCaptions() {
     QueueText(x, y, CaptionFont, 0, caption.Text);
     if (caption.Setting != nullptr) {
       TShortString<12> value;
-      value.AppendNumber(*caption.Setting);
+      if (caption.Id == ButtonSound && SoundOffShown && SoundOn == 0) {
+        value.Assign("AUS");
+      } else {
+        value.AppendNumber(*caption.Setting);
+      }
       QueueText(x, y + SettingLineDy, CaptionFont, 0, value.View());
     }
   }

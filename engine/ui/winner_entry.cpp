@@ -124,6 +124,19 @@ void WinnerEntryScreen() {
   QueueText(130, 450, FontLargeGold, 0, "GAME OVER");
 }
 
+void TypeLetter(char letter) {
+  if (Screen != ScreenWinnerEntry || letter < 'A' || letter > 'Z') return;
+  if (NameLength >= PlayerNameCapacity) return;
+  ++NameLength;
+  PlayerName.Append(letter);
+}
+
+void EraseLetter() {
+  if (Screen != ScreenWinnerEntry || NameLength == 0) return;
+  --NameLength;
+  PlayerName.Length = static_cast<uint8_t>(NameLength);
+}
+
 void ClearTypedName() {
   NameLength = 0;
   PlayerName.Clear();

@@ -25,6 +25,12 @@ int PlaceEarned(int32_t score);
 // queues the headline, the letter row and "GAME OVER", and a click on a letter appends it to a
 // name of at most seven letters.
 void WinnerEntryScreen();
+// Typed on the keyboard between frames (the desktop game only): a letter A..Z is appended as a
+// click on it would, while the winner entry is shown and the name has room; anything else is
+// ignored.
+void TypeLetter(char letter);
+// Backspace on the keyboard: removes the last letter of the name while the winner entry is shown.
+void EraseLetter();
 // NEU: clears the typed name.
 void ClearTypedName();
 // ENTER: stores the typed name ("-" when none) and the score at the place earned, saves the

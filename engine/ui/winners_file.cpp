@@ -11,12 +11,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/globals.h"
 
 namespace {
 
 using TWinnersImage = std::array<unsigned char, WinnersFileSize>;
+
+std::string WinnersPath = WinnersFileName;
+std::string WinnersTempPath = WinnersTempFileName;
 
 // Only Load or Save runs at any moment, so one image serves both.
 TWinnersImage WinnersImage;
@@ -63,10 +67,11 @@ void ClearWinners() {
 
 // Reads up to the size of the image; returns the number of bytes read (0 for a missing file).
 std::size_t ReadWinnersFile() {
-  const int file = open(WinnersFileName, O_RDONLY);
+  const int file = open(WinnersPath.c_str(), O_RDONLY);
   if (file < 0) {
     // a missing file is the first start; anything else deserves a word
-    if (errno != ENOENT) std::fprintf(stderr, "%s: %s\n", WinnersFileName, std::strerror(errno));
+    if (errno != ENOENT)
+      std::fprintf(stderr, "%s: %s\n", WinnersPath.c_str(), std::strerror(errno));
     return 0;
   }
   std::size_t filled = 0;
@@ -94,14 +99,14 @@ bool WriteAll(int file, const unsigned char* data, std::size_t size) {
 // Writes the image to the temporary file and renames it over the winners file. False when any
 // step fails; the temporary file is then removed and the old winners file is untouched.
 bool ReplaceWinnersFile() {
-  const int file = open(WinnersTempFileName, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int file = open(WinnersTempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (file < 0) return false;
   bool written = WriteAll(file, WinnersImage.data(), WinnersImage.size());
   written = fsync(file) == 0 && written;
   written = close(file) == 0 && written;
-  if (written && std::rename(WinnersTempFileName, WinnersFileName) == 0) return true;
+  if (written && std::rename(WinnersTempPath.c_str(), WinnersPath.c_str()) == 0) return true;
   const int failure = errno;
-  unlink(WinnersTempFileName);
+  unlink(WinnersTempPath.c_str());
   errno = failure;
   return false;
 }
@@ -130,6 +135,11 @@ void SaveWinners() {
     }
   }
   if (!ReplaceWinnersFile()) {
-    std::fprintf(stderr, "%s could not be saved: %s\n", WinnersFileName, std::strerror(errno));
+    std::fprintf(stderr, "%s could not be saved: %s\n", WinnersPath.c_str(), std::strerror(errno));
   }
+}
+
+void SetWinnersFilePath(std::string_view path) {
+  WinnersPath = path;
+  WinnersTempPath = WinnersPath + ".tmp";
 }

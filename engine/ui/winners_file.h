@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // The file's layout: record (type - 1) * 8 + (place - 1), each 16 bytes: a length byte, eight
 // name bytes, three padding bytes and the score as a 32-bit little-endian number at byte 12.
@@ -23,3 +24,6 @@ void LoadWinners();
 // winners file and renames it over the old one, so a failed write leaves the old file whole. A
 // save that fails prints one line on stderr and the game goes on.
 void SaveWinners();
+// Where the winners file lies; ruzev.dat in the working directory unless the desktop game chooses
+// another place before the first load. Its temporary file lies beside it.
+void SetWinnersFilePath(std::string_view path);

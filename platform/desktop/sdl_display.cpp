@@ -20,7 +20,7 @@ bool DrawsNowhere(const char* driver) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight)
+SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
     : pictureWidth_(pictureWidth),
       pictureHeight_(pictureHeight),
       shown_(static_cast<size_t>(pictureWidth) * pictureHeight) {
@@ -35,8 +35,11 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight)
   if (SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth, pictureHeight};
   }
+  if (windowed) {
+    bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth, pictureHeight};
+  }
   window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP);
+                             SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP));
   if (window_ == nullptr) CloseAndFail("cannot open the game's window");
   if (!OpenWindowPixels()) OpenRenderer();
   SDL_ShowCursor(SDL_ENABLE);
@@ -187,6 +190,35 @@ bool SdlDisplay::Active() const {
 void SdlDisplay::LeaveFullScreen() {
   SDL_SetWindowFullscreen(window_, 0);
   SDL_HideWindow(window_);
+}
+
+void SdlDisplay::SetFullScreen(bool fullScreen) {
+  if (fullScreen == FullScreen()) return;
+  SDL_Rect bounds;
+  if (fullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+    // as at the start: without a window manager only a window as large as the display covers it
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  }
+  SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullScreen) {
+    // back from full screen the window takes the picture's size again, centred
+    SDL_SetWindowSize(window_, pictureWidth_, pictureHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  Redraw();
+}
+
+bool SdlDisplay::FullScreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlDisplay::SetIcon(int width, int height, const unsigned char* rgba) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlDisplay::ShowError(const char* message) {

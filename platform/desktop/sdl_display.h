@@ -27,9 +27,10 @@ class DisplayError : public std::runtime_error {
 
 class SdlDisplay {
  public:
-  // Opens the full-screen window titled "TARVOLIN" with the system pointer shown, for pictures of
-  // pictureWidth x pictureHeight. Throws DisplayError when there is no display to open.
-  SdlDisplay(int pictureWidth, int pictureHeight);
+  // Opens the window titled "TARVOLIN" with the system pointer shown, for pictures of
+  // pictureWidth x pictureHeight: full screen, or a resizable window of the picture's size when
+  // windowed. Throws DisplayError when there is no display to open.
+  SdlDisplay(int pictureWidth, int pictureHeight, bool windowed = false);
   ~SdlDisplay();
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -44,6 +45,13 @@ class SdlDisplay {
   bool Active() const;
   // Leaves full screen and hides the window, giving the desktop back.
   void LeaveFullScreen();
+  // Switches between full screen and a window of the picture's size; the letterbox stays.
+  void SetFullScreen(bool fullScreen);
+  bool FullScreen() const;
+  // The window's icon, from width x height pixels of 4 bytes (red, green, blue, opacity).
+  void SetIcon(int width, int height, const unsigned char* rgba);
+  // The window itself, for what the platform watches on it.
+  SDL_Window* Window() const { return window_; }
   // Tells the player about a failure in a message box, away from the full screen.
   void ShowError(const char* message);
 

@@ -1,4 +1,4 @@
-// The desktop platform: SDL start and shutdown, and the mouse events handed to the form.
+// The desktop platform: SDL start and shutdown, and SDL's events turned into plain input events.
 #include "platform/desktop/sdl_platform.h"
 
 #define SDL_MAIN_HANDLED
@@ -6,26 +6,43 @@
 
 #include <cstdio>
 
+#include "platform/desktop/sdl_x11.h"
+
 namespace {
 
-TShiftState CurrentShift() {
-  return {(SDL_GetModState() & KMOD_CTRL) != 0};
-}
-
 // Only the three buttons the game knows are delivered; side buttons are not.
-bool GameButton(Uint8 sdlButton, TMouseButton& button) {
+bool PointerButton(Uint8 sdlButton, TPointerButton& button) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT:
-      button = TMouseButton::Left;
+      button = TPointerButton::Left;
       return true;
     case SDL_BUTTON_RIGHT:
-      button = TMouseButton::Right;
+      button = TPointerButton::Right;
       return true;
     case SDL_BUTTON_MIDDLE:
-      button = TMouseButton::Middle;
+      button = TPointerButton::Middle;
       return true;
     default:
       return false;
+  }
+}
+
+TKey KeyOf(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) return TKey::Letter;
+  switch (code) {
+    case SDLK_BACKSPACE:
+      return TKey::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return TKey::Enter;
+    case SDLK_ESCAPE:
+      return TKey::Escape;
+    case SDLK_PAUSE:
+      return TKey::Pause;
+    case SDLK_F11:
+      return TKey::F11;
+    default:
+      return TKey::Other;
   }
 }
 
@@ -40,7 +57,9 @@ SdlLibrary::~SdlLibrary() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform() : display_(DisplayWidth, DisplayHeight) {}
+SdlPlatform::SdlPlatform(bool windowed) : display_(DisplayWidth, DisplayHeight, windowed) {
+  WatchX11Window(display_.Window());
+}
 
 void SdlPlatform::Close() {
   closed_ = true;
@@ -51,60 +70,101 @@ uint64_t SdlPlatform::NowMs() {
   return SDL_GetTicks64();
 }
 
-void SdlPlatform::DeliverEvents(TForm1& form, int timeoutMs) {
-  SDL_Event event;
-  const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
-  if (got == 0) return;
-  do {
-    Deliver(form, event);
-  } while (SDL_PollEvent(&event) != 0);
+bool SdlPlatform::WaitEvent(TInputEvent& event, int timeoutMs) {
+  if (PollEvent(event)) return true;
+  SDL_Event sdl;
+  const int got = timeoutMs < 0 ? SDL_WaitEvent(&sdl) : SDL_WaitEventTimeout(&sdl, timeoutMs);
+  if (got == 0) return false;
+  return Translate(sdl, event) || PollEvent(event);
 }
 
-void SdlPlatform::Deliver(TForm1& form, const SDL_Event& event) {
-  switch (event.type) {
+bool SdlPlatform::PollEvent(TInputEvent& event) {
+  if (clickPending_) {
+    clickPending_ = false;
+    event = {};
+    event.What = TInputEvent::Kind::Click;
+    return true;
+  }
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl) != 0) {
+    if (Translate(sdl, event)) return true;
+  }
+  // an error about the window may come without any event
+  if (!goneReported_ && X11WindowGone(nullptr)) {
+    goneReported_ = true;
+    event = {};
+    event.What = TInputEvent::Kind::WindowGone;
+    return true;
+  }
+  return false;
+}
+
+bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
+  event = {};
+  if (!goneReported_ && X11WindowGone(&sdl)) {
+    goneReported_ = true;
+    event.What = TInputEvent::Kind::WindowGone;
+    return true;
+  }
+  switch (sdl.type) {
     case SDL_QUIT:
-      closeAsked_ = true;
-      break;
+      event.What = TInputEvent::Kind::CloseAsked;
+      return true;
     case SDL_WINDOWEVENT:
-      // an uncovered window shows the last picture again, also while the timer stands still
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) display_.Redraw();
-      break;
-    case SDL_MOUSEMOTION:
-      DeliverMove(form, event.motion);
-      break;
+      // an uncovered or resized window shows the last picture again, also while the timer
+      // stands still
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        display_.Redraw();
+      }
+      return false;
+    case SDL_MOUSEMOTION: {
+      const TPicturePoint at = display_.ToPicture(sdl.motion.x, sdl.motion.y);
+      event.What = TInputEvent::Kind::MouseMove;
+      event.X = at.X;
+      event.Y = at.Y;
+      event.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+      return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
-      DeliverPress(form, event.button);
-      break;
     case SDL_MOUSEBUTTONUP:
-      DeliverRelease(form, event.button);
-      break;
+      return TranslateButton(sdl, event);
+    case SDL_KEYDOWN:
+      return TranslateKey(sdl, event);
     default:
-      break;
+      return false;
   }
 }
 
-void SdlPlatform::DeliverMove(TForm1& form, const SDL_MouseMotionEvent& motion) {
-  const TPicturePoint at = display_.ToPicture(motion.x, motion.y);
-  form.DXDraw1MouseMove(CurrentShift(), at.X, at.Y);
-}
-
-void SdlPlatform::DeliverPress(TForm1& form, const SDL_MouseButtonEvent& press) {
-  TMouseButton button{};
-  if (!GameButton(press.button, button)) return;
-  if (button == TMouseButton::Left) leftPressed_ = true;
-  const TPicturePoint at = display_.ToPicture(press.x, press.y);
-  form.DXDraw1MouseDown(button, CurrentShift(), at.X, at.Y);
-}
-
-void SdlPlatform::DeliverRelease(TForm1& form, const SDL_MouseButtonEvent& release) {
-  TMouseButton button{};
-  if (!GameButton(release.button, button)) return;
-  const TPicturePoint at = display_.ToPicture(release.x, release.y);
-  form.DXDraw1MouseUp(button, CurrentShift(), at.X, at.Y);
-  if (button == TMouseButton::Left && leftPressed_) {
-    leftPressed_ = false;
-    form.DXDraw1Click();
+bool SdlPlatform::TranslateButton(const SDL_Event& sdl, TInputEvent& event) {
+  if (!PointerButton(sdl.button.button, event.Button)) return false;
+  const TPicturePoint at = display_.ToPicture(sdl.button.x, sdl.button.y);
+  event.X = at.X;
+  event.Y = at.Y;
+  event.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+  const bool left = event.Button == TPointerButton::Left;
+  if (sdl.type == SDL_MOUSEBUTTONDOWN) {
+    event.What = TInputEvent::Kind::MousePress;
+    if (left) leftPressed_ = true;
+  } else {
+    event.What = TInputEvent::Kind::MouseRelease;
+    if (left && leftPressed_) {
+      leftPressed_ = false;
+      clickPending_ = true;
+    }
   }
+  return true;
+}
+
+bool SdlPlatform::TranslateKey(const SDL_Event& sdl, TInputEvent& event) {
+  const SDL_Keycode code = sdl.key.keysym.sym;
+  event.What = TInputEvent::Kind::KeyPress;
+  event.Key = KeyOf(code);
+  if (event.Key == TKey::Letter) event.Letter = static_cast<char>('A' + (code - SDLK_a));
+  event.Ctrl = (sdl.key.keysym.mod & KMOD_CTRL) != 0;
+  event.Alt = (sdl.key.keysym.mod & KMOD_ALT) != 0;
+  event.Repeat = sdl.key.repeat != 0;
+  return true;
 }
 
 void SdlPlatform::ReportFailure(const char* message) {

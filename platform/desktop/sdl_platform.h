@@ -1,17 +1,15 @@
-// The desktop platform: the full-screen display, the speakers and the mouse, on SDL2. The main
-// program creates it once, hands it to the form and asks it for events and the time.
+// The desktop platform: the display, the speakers, the mouse and the keyboard, on SDL2. The main
+// program creates it once and asks it for plain input events and the time; it knows nothing of
+// the game.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/shell/form.h"
 #include "platform/components.h"
 #include "platform/desktop/sdl_display.h"
 #include "platform/desktop/sdl_sound.h"
 
 union SDL_Event;
-struct SDL_MouseMotionEvent;
-struct SDL_MouseButtonEvent;
 
 // SDL itself, started before the display and the sound and shut down after them.
 class SdlLibrary {
@@ -22,44 +20,84 @@ class SdlLibrary {
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
+enum class TPointerButton { Left, Right, Middle };
+
+// The keys the desktop game reacts to; every other key arrives as Other.
+enum class TKey { Other, Letter, Backspace, Enter, Escape, Pause, F11 };
+
+// One input event. Mouse positions are in picture pixels (outside the picture on the bars).
+struct TInputEvent {
+  enum class Kind {
+    MouseMove,
+    MousePress,
+    MouseRelease,
+    Click,     // follows the left release of a left press that came to this window
+    KeyPress,  // a key went down (repeats while held)
+    CloseAsked,
+    WindowGone,  // the window was destroyed from outside
+  };
+  Kind What = Kind::MouseMove;
+  int X = 0;
+  int Y = 0;
+  TPointerButton Button = TPointerButton::Left;
+  bool Ctrl = false;    // held with a mouse or key press
+  bool Alt = false;     // held with a key press
+  bool Repeat = false;  // a key held down repeats
+  TKey Key = TKey::Other;
+  char Letter = 0;  // 'A'..'Z' for TKey::Letter
+};
+
 class SdlPlatform : public PlatformBackend {
  public:
-  // Opens the display (throws DisplayError when there is none) and the sound device (silent
-  // without one).
-  SdlPlatform();
+  // Opens the display, full screen or windowed (throws DisplayError when there is none), and the
+  // sound device (silent without one).
+  explicit SdlPlatform(bool windowed);
 
-  void Present(const PictureSurface& backBuffer) override { display_.Show(backBuffer); }
+  // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
+  void Present(const PictureSurface& backBuffer) override {
+    if (!goneReported_) display_.Show(backBuffer);
+  }
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
   void Close() override;
 
-  // Converts the form's waves for the sound device; once, before the first tick.
+  // Converts the waves for the sound device; once, before the first tick.
   void PrepareWaves(WaveList& waves) { sound_.Prepare(waves); }
-  // Waits up to timeoutMs (-1: until something happens) for events, then hands every waiting
-  // mouse event to the form's handlers in the order they came.
-  void DeliverEvents(TForm1& form, int timeoutMs);
+  // Waits up to timeoutMs (-1: until something happens) for the first event. False when none
+  // came.
+  bool WaitEvent(TInputEvent& event, int timeoutMs);
+  // The next event already waiting; false when there is none.
+  bool PollEvent(TInputEvent& event);
   // The window has the focus and is not minimised: the frame timer may tick.
   bool Active() const { return display_.Active(); }
-  // The player closed the window.
-  bool CloseAsked() const { return closeAsked_; }
   bool Closed() const { return closed_; }
+  // The window was destroyed from outside. SDL's shutdown would then stumble over it and have
+  // Xlib end the program with an error, so the program ends without shutting SDL down.
+  bool WindowGone() const { return goneReported_; }
+  void SetFullScreen(bool fullScreen) { display_.SetFullScreen(fullScreen); }
+  bool FullScreen() const { return display_.FullScreen(); }
+  void SetIcon(int width, int height, const unsigned char* rgba) {
+    display_.SetIcon(width, height, rgba);
+  }
   // Milliseconds since SDL started.
   static uint64_t NowMs();
   // Tells the player why the game cannot go on: on stderr and in a message box.
   void ReportFailure(const char* message);
 
  private:
-  void Deliver(TForm1& form, const SDL_Event& event);
-  void DeliverMove(TForm1& form, const SDL_MouseMotionEvent& motion);
-  void DeliverPress(TForm1& form, const SDL_MouseButtonEvent& press);
-  // The release, then the click event when the left press came to this window.
-  void DeliverRelease(TForm1& form, const SDL_MouseButtonEvent& release);
+  // Turns an SDL event into an input event; false for events the game has no use for (those
+  // the platform handles itself, like an uncovered window, are handled here).
+  bool Translate(const SDL_Event& sdl, TInputEvent& event);
+  bool TranslateButton(const SDL_Event& sdl, TInputEvent& event);
+  bool TranslateKey(const SDL_Event& sdl, TInputEvent& event);
 
   SdlLibrary library_;
   SdlDisplay display_;
   SdlSound sound_;
-  bool closeAsked_ = false;
   bool closed_ = false;
-  // the click event follows a left release only when the left press came to this window
+  // the click follows a left release only when the left press came to this window
   bool leftPressed_ = false;
+  // the click waits here while the left release that comes before it is handed out
+  bool clickPending_ = false;
+  bool goneReported_ = false;
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/artgen/icon.h"
 #include "tools/artgen/preview.h"
 #include "tools/artgen/sheets.h"
 
@@ -27,8 +28,10 @@ int WriteAllSheets(const std::filesystem::path& outDir) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) return WritePreview(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) return WriteIcons(argv[2]) ? 0 : 1;
   if (argc != 2) {
-    std::fprintf(stderr, "usage: artgen OUTDIR | artgen --preview FILE.png\n");
+    std::fprintf(stderr,
+                 "usage: artgen OUTDIR | artgen --preview FILE.png | artgen --icons OUTDIR\n");
     return 2;
   }
   return WriteAllSheets(argv[1]);

@@ -1,0 +1,38 @@
+// The game on the desktop: the form on the SDL platform, and what the desktop adds to the game:
+// pause, the keys and switching between a window and the full screen. Runs the frame timer and
+// passes the platform's input events to the form's handlers until the game ends.
+#pragma once
+
+#include <string_view>
+
+#include "engine/shell/form.h"
+#include "platform/desktop/sdl_platform.h"
+
+class DesktopGame {
+ public:
+  DesktopGame(SdlPlatform& platform, bool windowed);
+
+  // 0 when the game was left, 1 when it could not start (a missing or broken bitmap: the player
+  // is told which).
+  int Run();
+  // The load tick has run: the game's settings hold real values.
+  bool Loaded() const;
+  bool Windowed() const { return windowed_; }
+
+ private:
+  bool Ending() const;
+  void RunFrameLoop();
+
+  void Handle(const TInputEvent& event);
+  void HandleKey(const TInputEvent& event);
+  void ToggleFullScreen();
+  void SetPaused(bool paused);
+  void ShowPauseNotice();
+  void LeaveOnWindowClose();
+
+  SdlPlatform& platform_;
+  TForm1 form_;
+  bool windowed_;
+  bool paused_ = false;
+  bool left_ = false;
+};
