@@ -134,9 +134,7 @@ TEST(WinnerEntry, ClickedLetterJoinsTheNameInTheSameFrame) {
     RunEntryFrame();
     EXPECT_EQ(std::string(PlayerName.View()), c.Name) << c.X << "," << c.Y;
     EXPECT_EQ(NameLength, static_cast<int16_t>(c.Name.size())) << c.X << "," << c.Y;
-    // the name line was queued before the letter row: it shows the letter from the next frame
-    Clicked = 0;
-    RunEntryFrame();
+    // the name line of the clicked frame already shows the letter
     EXPECT_NE(FindQueuedText(80, 320, 2, "NAME: " + c.Name), 0) << c.X << "," << c.Y;
   }
 }

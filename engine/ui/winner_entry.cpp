@@ -98,18 +98,21 @@ bool MouseOverLetter(int letterX) {
          MouseY < LetterRowY + 20;
 }
 
-void LetterRowStep() {
+// A click on a letter joins the name before the name line is queued, so it shows in this frame.
+void TakeClickedLetter() {
+  if (Clicked != 1 || NameLength >= PlayerNameCapacity) return;
+  for (int k = 1; k <= LetterCount; ++k) {
+    if (!MouseOverLetter(LetterRowX + LetterStep * (k - 1))) continue;
+    ++NameLength;
+    PlayerName.Append(static_cast<char>('A' + k - 1));
+  }
+}
+
+void QueueLetterRow() {
   for (int k = 1; k <= LetterCount; ++k) {
     const char letter = static_cast<char>('A' + k - 1);
     const int x = LetterRowX + LetterStep * (k - 1);
-    int strength = 0;
-    if (MouseOverLetter(x)) {
-      if (Clicked == 1 && NameLength < PlayerNameCapacity) {
-        ++NameLength;
-        PlayerName.Append(letter);
-      }
-      strength = HighlightStrength;
-    }
+    const int strength = MouseOverLetter(x) ? HighlightStrength : 0;
     QueueText(x, LetterRowY, 2, strength, std::string_view(&letter, 1));
   }
 }
@@ -128,8 +131,9 @@ void WinnerEntryScreen() {
   for (const TLamp& lamp : Lamps) AddLight(lamp.X, lamp.Y, LampFactor);
   InsertFinishedGame();
   QueueHeadlines();
+  TakeClickedLetter();
   QueueNameField();
-  LetterRowStep();
+  QueueLetterRow();
   QueueText(130, 450, 3, 0, "GAME OVER");
 }
 
