@@ -145,7 +145,10 @@ TEST(WinnerEntry, LetterUnderTheMouseIsHighlightedWithoutAClick) {
   MouseY = 370;
   RunEntryFrame();
   EXPECT_EQ(PlayerName.Length, 0);
-  EXPECT_NE(FindQueuedText(120, 360, 2, "C", 128), 0);
+  // the highlight is added over the plain letter, right after it
+  const int plain = FindQueuedText(120, 360, 2, "C", 0);
+  ASSERT_NE(plain, 0);
+  EXPECT_EQ(FindQueuedText(120, 360, 2, "C", 128), plain + 2);
   EXPECT_NE(FindQueuedText(100, 360, 2, "B", 0), 0);
   EXPECT_NE(FindQueuedText(80, 320, 2, "      _______", 128), 0);
 }

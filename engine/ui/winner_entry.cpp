@@ -112,8 +112,11 @@ void QueueLetterRow() {
   for (int k = 1; k <= LetterCount; ++k) {
     const char letter = static_cast<char>('A' + k - 1);
     const int x = LetterRowX + LetterStep * (k - 1);
-    const int strength = MouseOverLetter(x) ? HighlightStrength : 0;
-    QueueText(x, LetterRowY, 2, strength, std::string_view(&letter, 1));
+    QueueText(x, LetterRowY, 2, 0, std::string_view(&letter, 1));
+    // the highlight is added over the letter itself, so the letter under the mouse comes out
+    // brighter than its neighbours
+    if (MouseOverLetter(x))
+      QueueText(x, LetterRowY, 2, HighlightStrength, std::string_view(&letter, 1));
   }
 }
 
