@@ -12,6 +12,7 @@ constexpr int Tile = 20;
 constexpr int Brightnesses = 31;
 constexpr int Patterns = 13;
 constexpr double Pi = 3.14159265358979323846;
+constexpr double MaxLevel = 0.36;
 
 // Pattern p at (x, y) inside a tile, 0..1; the tile's light only moves it a little, so the
 // patterns stay subtle.
@@ -82,8 +83,10 @@ TCanvas PaintFloor() {
   TCanvas sheet((Brightnesses + 1) * Tile, (Patterns + 1) * Tile, Black);
   for (int pattern = 1; pattern <= Patterns; ++pattern) {
     for (int brightness = 1; brightness <= Brightnesses; ++brightness) {
-      // from nearly black at 1 to bright at 31, each step clearly above the one before
-      const double level = 0.065 + 0.735 * std::pow((brightness - 1) / 30.0, 1.1);
+      // from nearly black at 1 upward, each step above the one before; the light steps are
+      // bent over softly below MaxLevel, so text over a brightly lit floor still stands out
+      const double lit = 0.065 + 0.735 * std::pow((brightness - 1) / 30.0, 1.1);
+      const double level = MaxLevel * (1 - std::exp(-lit / MaxLevel));
       for (int y = 0; y < Tile; ++y) {
         for (int x = 0; x < Tile; ++x) {
           // a fine grain on every pattern, so no two steps of light look alike
