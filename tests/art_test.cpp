@@ -126,9 +126,11 @@ TEST(Art, FloorBrightensStepByStepWithoutHoles) {
       for (int x = 20; x < 640; ++x) ASSERT_NE(floor.At(x, y), Black565) << x << "," << y;
     }
   }
-  // the darkest tile is nearly black, the brightest clearly bright
+  // the darkest tile is nearly black; the brightest is clearly lit, yet stays a dim stone so
+  // that text over it keeps its contrast (measured in frames by the legibility test)
   EXPECT_LT(TileLight(floor, 1, 1), 400 * 6);
-  EXPECT_GT(TileLight(floor, 31, 1), 400 * 45);
+  EXPECT_GT(TileLight(floor, 31, 1), 400 * 18);
+  EXPECT_LT(TileLight(floor, 31, 1), 400 * 30);
 }
 
 // The fields are drawn over the stones, so each field picture is a frame whose opening shows the
