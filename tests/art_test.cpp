@@ -135,7 +135,7 @@ TEST(Art, FloorBrightensStepByStepWithoutHoles) {
 
 // The fields are drawn over the stones, so each field picture is a frame whose opening shows the
 // stone lying on it: the stone's top-left is the field's top-left + (1, 1).
-constexpr int FieldWidth = 28, FieldHeight = 26, FieldPictures = 8, DropField = 8;
+constexpr int FieldWidth = 28, FieldHeight = 26, FieldPictures = 8, LitField = 7;
 constexpr int StoneWidth = 27, StoneHeight = 25, StoneColours = 6;
 
 TEST(Art, FieldsAreFramesWithAnOpeningForTheStone) {
@@ -185,8 +185,9 @@ TEST(Art, EveryStoneShowsNearlyWholeThroughEveryField) {
         }
       }
       ASSERT_GT(ink, 150) << "stone " << colour;
-      // the drop field's sign reaches a little further into the top of the stone
-      const int share = picture == DropField ? 85 : 88;
+      // the drop field's sign and the coloured fields' marks reach a little into the top of
+      // the stone; only the lit field is a bare frame
+      const int share = picture == LitField ? 88 : 82;
       EXPECT_GE(seen * 100, ink * share) << "field " << picture << " stone " << colour;
     }
   }
