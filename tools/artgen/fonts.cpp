@@ -1,5 +1,6 @@
 // The six font sheets: one hand-set pixel alphabet, drawn crisp and five pixels high in the small
 // 7-pixel fonts and smoothed and shaded in the large 15- and 30-pixel fonts, all with a dark rim.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -252,7 +253,9 @@ TCanvas PaintSmallFont(const TFontColours& colours) {
     for (int y = 0; y < SmallCell; ++y) {
       for (int x = 0; x < SmallCell; ++x) {
         if (mask.At(x - 1, y)) {
-          sheet.Set(left + x, top + y, Mix(colours.Top, colours.Bottom, (y - 1) / 4.0));
+          // shaded over the capitals' rows 1..5; an umlaut's dots take the top colour
+          const double shade = std::max(0.0, (y - 1) / 4.0);
+          sheet.Set(left + x, top + y, Mix(colours.Top, colours.Bottom, shade));
           continue;
         }
         bool touches = false;
