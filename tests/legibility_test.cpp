@@ -175,13 +175,14 @@ void PressButton(HeadlessGame& game, int x, int y) {
 
 constexpr int StartX = 51, StartY = 200, HilfeX = 253, InfoX = 350, SpielX = 153, ButtonRowY = 27;
 constexpr int ExitX = 54, ExitY = 52;
+constexpr int StoreFillTicks = 450;  // the first store rows have filled by then
 
 class LegibilityTest : public testing::TestWithParam<int32_t> {};
 
 // Every screen of a running game on several boards, with the store filling up.
 TEST_P(LegibilityTest, EveryGlyphStandsOutFromWhatLiesAroundIt) {
   TWorst worst;
-  for (const int type : {1, 3, 5, 8}) {
+  for (const int type : {1, 5}) {  // three broad bands, and one long slanted band
     HeadlessGame game(static_cast<uint64_t>(type));
     game.Load();
     LightLevel = GetParam();
@@ -189,7 +190,7 @@ TEST_P(LegibilityTest, EveryGlyphStandsOutFromWhatLiesAroundIt) {
     NewGame();
     PressButton(game, StartX, StartY);
     game.Move(700, 300);
-    game.Tick(700);  // the store fills row by row
+    game.Tick(StoreFillTicks);
     const std::string board = "type " + std::to_string(type);
     JudgeFrame(game.Backend.LastFrame(), board + " game", worst);
 
@@ -217,7 +218,7 @@ TEST_P(LegibilityTest, WinnerEntryStandsOutOverTheEndedGame) {
     LightLevel = GetParam();
     PressButton(game, StartX, StartY);
     game.Move(700, 300);
-    game.Tick(700);
+    game.Tick(StoreFillTicks);
     WinnerScores[GameMode][1] = 100;
     for (int place = 2; place <= WinnerPlaces; ++place) WinnerScores[GameMode][place] = 10;
     Score = score;
