@@ -127,14 +127,16 @@ TEST(Art, FloorBrightensStepByStepWithoutHoles) {
       for (int x = 20; x < 640; ++x) ASSERT_NE(floor.At(x, y), Black565) << x << "," << y;
     }
   }
-  // the darkest tile is nearly black, the brightest clearly bright
+  // the darkest tile is nearly black; the brightest is clearly lit, yet stays a dim stone so
+  // that text over it keeps its contrast (measured in frames by the legibility test)
   EXPECT_LT(TileLight(floor, 1, 1), 400 * 6);
-  EXPECT_GT(TileLight(floor, 31, 1), 400 * 45);
+  EXPECT_GT(TileLight(floor, 31, 1), 400 * 18);
+  EXPECT_LT(TileLight(floor, 31, 1), 400 * 30);
 }
 
 // The fields are drawn over the stones, so each field picture is a frame whose opening shows the
 // stone lying on it: the stone's top-left is the field's top-left + (1, 1).
-constexpr int FieldWidth = 28, FieldHeight = 26, FieldPictures = 8, DropField = 8;
+constexpr int FieldWidth = 28, FieldHeight = 26, FieldPictures = 8, LitField = 7;
 constexpr int StoneWidth = 27, StoneHeight = 25, StoneColours = 6;
 
 TEST(Art, FieldsAreFramesWithAnOpeningForTheStone) {
@@ -184,8 +186,9 @@ TEST(Art, EveryStoneShowsNearlyWholeThroughEveryField) {
         }
       }
       ASSERT_GT(ink, 150) << "stone " << colour;
-      // the drop field's sign reaches a little further into the top of the stone
-      const int share = picture == DropField ? 85 : 88;
+      // the drop field's sign and the coloured fields' marks reach a little into the top of
+      // the stone; only the lit field is a bare frame
+      const int share = picture == LitField ? 88 : 82;
       EXPECT_GE(seen * 100, ink * share) << "field " << picture << " stone " << colour;
     }
   }

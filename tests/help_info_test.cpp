@@ -4,7 +4,9 @@
 
 #include <string_view>
 
+#include "engine/globals.h"
 #include "engine/shell/lighting.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/help.h"
 #include "engine/ui/info.h"
 #include "engine/ui/text.h"
@@ -47,6 +49,39 @@ TEST(HelpScreen, EveryLineStandsAtItsPlaceAndIndentedLinesDrawTheirSpaces) {
   const int dash = FirstVisibleEntry(indented, HelpLines[3].Text);
   EXPECT_EQ(TextQueue.GlyphX[dash], 90 + 8 * 18);
   EXPECT_EQ(TextQueue.Glyph[dash], SmallFontGlyph('-'));
+}
+
+// The SOUND and HELL. lines name what each mouse button does to the setting, as the buttons do it.
+TEST(HelpScreen, SettingLinesSayWhatEachMouseButtonDoes) {
+  struct TCase {
+    int Y;
+    int Button;
+    int32_t* Setting;
+    std::string_view LeftSays;
+    std::string_view RightSays;
+  };
+  for (const TCase& c :
+       {TCase{180, ButtonSound, &SoundLevel, "L. MAUSTASTE: LAUTER", "R. MAUSTASTE: LEISER"},
+        TCase{190, ButtonLicht, &LightLevel, "L. MAUSTASTE: HELLER", "R. MAUSTASTE: DUNKLER"}}) {
+    std::string_view text;
+    for (const TScreenLine& line : HelpLines) {
+      if (line.Y == c.Y) text = line.Text;
+    }
+    EXPECT_NE(text.find(c.LeftSays), std::string_view::npos) << text;
+    EXPECT_NE(text.find(c.RightSays), std::string_view::npos) << text;
+
+    *c.Setting = 30000;
+    LeftButton = 1;
+    RightButton = 0;
+    ButtonAction(c.Button);
+    EXPECT_EQ(*c.Setting, 30000 + SettingStep) << c.Y;  // louder, brighter
+    LeftButton = 0;
+    RightButton = 1;
+    ButtonAction(c.Button);
+    ButtonAction(c.Button);
+    EXPECT_EQ(*c.Setting, 30000 - SettingStep) << c.Y;  // quieter, darker
+  }
+  RightButton = 0;
 }
 
 TEST(InfoScreen, FirstLineStartsOneAdvanceRightOfTheMargin) {

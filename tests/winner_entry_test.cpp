@@ -136,9 +136,7 @@ TEST(WinnerEntry, ClickedLetterJoinsTheNameInTheSameFrame) {
     RunEntryFrame();
     EXPECT_EQ(std::string(PlayerName.View()), c.Name) << c.X << "," << c.Y;
     EXPECT_EQ(NameLength, static_cast<int16_t>(c.Name.size())) << c.X << "," << c.Y;
-    // the name line was queued before the letter row: it shows the letter from the next frame
-    Clicked = 0;
-    RunEntryFrame();
+    // the name line of the clicked frame already shows the letter
     EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "NAME: " + c.Name), 0) << c.X << "," << c.Y;
   }
 }
@@ -149,7 +147,10 @@ TEST(WinnerEntry, LetterUnderTheMouseIsHighlightedWithoutAClick) {
   MouseY = 370;
   RunEntryFrame();
   EXPECT_EQ(PlayerName.Length, 0);
-  EXPECT_NE(FindQueuedText(120, 360, FontMediumGreen, "C", 128), 0);
+  // the highlight is added over the plain letter, right after it
+  const int plain = FindQueuedText(120, 360, FontMediumGreen, "C", 0);
+  ASSERT_NE(plain, 0);
+  EXPECT_EQ(FindQueuedText(120, 360, FontMediumGreen, "C", 128), plain + 2);
   EXPECT_NE(FindQueuedText(100, 360, FontMediumGreen, "B", 0), 0);
   EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "      _______", 128), 0);
 }

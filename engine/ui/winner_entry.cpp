@@ -89,19 +89,24 @@ bool MouseOverLetter(int letterX) {
   return MouseInside(left, LetterRowY, left + LetterStep, LetterRowY + 20);
 }
 
-void LetterRowStep() {
+// A click on a letter joins the name before the name line is queued, so it shows in this frame.
+void TakeClickedLetter() {
+  if (Clicked != 1) return;
+  for (int k = 1; k <= LetterCount; ++k) {
+    if (MouseOverLetter(LetterRowX + LetterStep * (k - 1))) TypeLetter(static_cast<char>('A' + k - 1));
+  }
+}
+
+void QueueLetterRow() {
   for (int k = 1; k <= LetterCount; ++k) {
     const char letter = static_cast<char>('A' + k - 1);
     const int x = LetterRowX + LetterStep * (k - 1);
-    int strength = 0;
+    QueueText(x, LetterRowY, FontMediumGreen, 0, std::string_view(&letter, 1));
+    // the highlight is added over the letter itself, so the letter under the mouse comes out
+    // brighter than its neighbours
     if (MouseOverLetter(x)) {
-      if (Clicked == 1 && NameLength < PlayerNameCapacity) {
-        ++NameLength;
-        PlayerName.Append(letter);
-      }
-      strength = HighlightStrength;
+      QueueText(x, LetterRowY, FontMediumGreen, HighlightStrength, std::string_view(&letter, 1));
     }
-    QueueText(x, LetterRowY, FontMediumGreen, strength, std::string_view(&letter, 1));
   }
 }
 
@@ -119,8 +124,9 @@ void WinnerEntryScreen() {
   AddCornerLamps();
   InsertFinishedGame();
   QueueHeadlines();
+  TakeClickedLetter();
   QueueNameField();
-  LetterRowStep();
+  QueueLetterRow();
   QueueText(130, 450, FontLargeGold, 0, "GAME OVER");
 }
 

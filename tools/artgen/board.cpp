@@ -1,7 +1,8 @@
 // The board's pieces: the six jewel stones, the eight hexagonal field frames and the two
 // shadows. Every stone colour has its own cut (round, square, triangle, rhombus, star, heart),
 // so colours can also be told apart by shape; a field's frame has the colour of the stone that
-// scores double on it.
+// scores double on it and carries that stone's cut as a small mark. The drop fields are silver
+// with an arrow, so they never look like a coloured field.
 #include <array>
 #include <cmath>
 
@@ -39,7 +40,7 @@ TPolygon StoneCut(int colour, double cx, double cy, double size) {
     case 1:
       return RegularPolygon(cx, cy, r, r, 16, 0);  // round brilliant
     case 2:
-      return RegularPolygon(cx, cy, r * 1.08, r * 1.08, 8, Pi / 8);  // square, cut corners
+      return RegularPolygon(cx, cy, r * 1.2, r * 1.2, 4, Pi / 4);  // square
     case 3:
       return RegularPolygon(cx, cy + r * 0.18, r * 1.22, r * 1.22, 3, -Pi / 2);  // triangle
     case 4:
@@ -168,6 +169,40 @@ void PaintDropSign(TCanvas& sheet, int top) {
   }
 }
 
+// A coloured field's mark: the cut of the stone that scores double on it, seven pixels wide, at
+// the top of the opening and edged in dark, so the field's colour can be told without seeing
+// colours. Set pixel by pixel: at this size the outlines must differ in many pixels.
+constexpr int MarkWidth = 7, MarkHeight = 6, MarkLeft = 11, MarkTop = 2;
+constexpr std::array<std::array<const char*, MarkHeight>, StoneColours + 1> Marks = {{
+    {},
+    {"..###..", ".#...#.", "#.....#", "#.....#", ".#...#.", "..###.."},  // ring
+    {"#######", "#.....#", "#.....#", "#.....#", "#.....#", "#######"},  // square
+    {"...#...", "...#...", "..###..", "..###..", ".#####.", "#######"},  // triangle
+    {"...#...", "..###..", ".#####.", ".#####.", "..###..", "...#..."},  // rhombus
+    {"...#...", "..###..", "#######", ".#####.", ".##.##.", "##...##"},  // star
+    {".##.##.", "#######", "#######", ".#####.", "..###..", "...#..."},  // heart
+}};
+
+void PaintFieldMark(TCanvas& sheet, int top, int colour, TColour ink) {
+  const auto inMark = [colour](int x, int y) {
+    const int mx = x - MarkLeft, my = y - MarkTop;
+    return mx >= 0 && my >= 0 && mx < MarkWidth && my < MarkHeight && Marks[colour][my][mx] == '#';
+  };
+  for (int y = 0; y < MarkTop + MarkHeight; ++y) {
+    for (int x = 0; x < FieldWidth; ++x) {
+      if (inMark(x, y)) {
+        sheet.Set(x, top + y, Mix(ink, {255, 255, 255}, 0.2));
+        continue;
+      }
+      bool touches = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) touches = touches || inMark(x + dx, y + dy);
+      }
+      if (touches && InHexagon(x, y)) sheet.Set(x, top + y, {18, 18, 22});
+    }
+  }
+}
+
 }  // namespace
 
 TCanvas PaintStones() {
@@ -188,10 +223,12 @@ TCanvas PaintFields() {
       // subdued, yet clearly the colour of the stone that scores double here
       const TColour rim = Mix(Scale(StoneColour[picture], 0.8), {80, 80, 88}, 0.2);
       PaintFieldRim(sheet, top, {rim, 1.0, Scale(rim, 0.7)});
+      PaintFieldMark(sheet, top, picture, StoneColour[picture]);
     } else if (picture == LitField) {
       PaintFieldRim(sheet, top, {{230, 245, 255}, 0.3, {170, 225, 255}});
     } else {
-      PaintFieldRim(sheet, top, {{255, 190, 50}, 0.5, {255, 225, 130}});
+      // silver, far lighter than any coloured field, with a gold arrow
+      PaintFieldRim(sheet, top, {{215, 218, 225}, 0.5, {130, 132, 142}});
       PaintDropSign(sheet, top);
     }
   }

@@ -12,6 +12,7 @@ constexpr int Tile = 20;
 constexpr int Brightnesses = 31;
 constexpr int Patterns = 13;
 constexpr double Pi = 3.14159265358979323846;
+constexpr double MaxLevel = 0.36;
 
 // Pattern p at (x, y) inside a tile, 0..1; the tile's light only moves it a little, so the
 // patterns stay subtle.
@@ -76,20 +77,33 @@ constexpr std::array<TColour, Patterns + 1> Tint = {{
     {160, 160, 170},
 }};
 
+// The game keeps 5 bits of red and blue and 6 of green. The floor's steps of light are finer than
+// that, so each channel is rounded to those bits through a 4 x 4 ordered dither: the mean of a
+// tile then rises with every step, even on the flat patterns.
+TColour DitherTo565(TColour c, int x, int y) {
+  constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const double threshold = (Bayer[y % 4][x % 4] + 0.5) / 16;
+  const auto channel = [threshold](double value, double step) {
+    return std::fmin(255.0, std::floor(value / step + threshold) * step);
+  };
+  return {channel(c.R, 8), channel(c.G, 4), channel(c.B, 8)};
+}
+
 }  // namespace
 
 TCanvas PaintFloor() {
   TCanvas sheet((Brightnesses + 1) * Tile, (Patterns + 1) * Tile, Black);
   for (int pattern = 1; pattern <= Patterns; ++pattern) {
     for (int brightness = 1; brightness <= Brightnesses; ++brightness) {
-      // from nearly black at 1 to bright at 31, each step clearly above the one before
-      const double level = 0.065 + 0.735 * std::pow((brightness - 1) / 30.0, 1.1);
+      // from nearly black at 1 to a dim stone at 31, each step above the one before; the
+      // brightest stays dark enough that text over a brightly lit floor still stands out
+      const double level = 0.06 + (MaxLevel - 0.06) * (brightness - 1) / 30.0;
       for (int y = 0; y < Tile; ++y) {
         for (int x = 0; x < Tile; ++x) {
           // a fine grain on every pattern, so no two steps of light look alike
           const double shade =
               0.72 + 0.26 * PatternValue(pattern, x, y) + 0.05 * Grain(x, y, pattern);
-          const TColour c = Scale(Tint[pattern], level * shade * 1.25);
+          const TColour c = DitherTo565(Scale(Tint[pattern], level * shade * 1.25), x, y);
           sheet.Set(brightness * Tile + x, pattern * Tile + y, NotKeyBlack(c));
         }
       }

@@ -1,5 +1,6 @@
-// The six font sheets: one hand-set pixel alphabet, drawn crisp in the small 7-pixel fonts and
-// smoothed, outlined and shaded in the large 15- and 30-pixel fonts.
+// The six font sheets: one hand-set pixel alphabet, drawn crisp and five pixels high in the small
+// 7-pixel fonts and smoothed and shaded in the large 15- and 30-pixel fonts, all with a dark rim.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -189,20 +190,79 @@ struct TFontColours {
   TColour Top;
   TColour Bottom;
   TColour Rim;
+  double Sheen = 0.45;  // how much the top edges of large glyphs are lifted toward white
 };
 
-// Small fonts: the shape pixel for pixel in columns 1..5 of the 7 x 7 cell, lighter at the top.
+// The small fonts draw capitals five pixels high, so a dark rim fits all around the glyph in
+// its 7 x 7 cell. Most shapes lose one of two equal rows next to each other; these few have none
+// and are set here in five rows.
+constexpr TGlyphShape FiveRowShapes[] = {
+    {'Z', {".....", "#####", "...#.", "..#..", ".#...", "#####", "....."}},
+    {'2', {".....", ".###.", "#...#", "..##.", ".#...", "#####", "....."}},
+    {'4', {".....", "...#.", "..##.", ".#.#.", "#####", "...#.", "....."}},
+    {'?', {".....", ".###.", "#...#", "..##.", ".....", "..#..", "....."}},
+    {'*', {".....", "..#..", "#.#.#", ".###.", "#.#.#", "..#..", "....."}},
+    {'<', {".....", "...#.", "..#..", ".#...", "..#..", "...#.", "....."}},
+    {'>', {".....", ".#...", "..#..", "...#.", "..#..", ".#...", "....."}},
+};
+
+// Drops the first of two equal rows next to each other from rows first..6 of a shape.
+std::vector<std::string_view> WithoutRepeatedRow(const TGlyphShape& shape, int first) {
+  std::vector<std::string_view> rows(shape.Rows.begin() + first, shape.Rows.end());
+  for (size_t r = 0; r + 1 < rows.size(); ++r) {
+    if (rows[r] == rows[r + 1]) {
+      rows.erase(rows.begin() + static_cast<long>(r));
+      break;
+    }
+  }
+  return rows;
+}
+
+// The five-row form of a shape: rows 1..5 hold capitals, digits and signs; an umlaut keeps its
+// dots in row 0 over a body four rows high. Rows 0 and 6 are otherwise paper.
+TMask SmallMask(const TGlyphShape& shape) {
+  TMask mask{ShapeWidth, ShapeHeight, std::vector<bool>(ShapeWidth * ShapeHeight)};
+  const auto put = [&mask](int y, std::string_view row) {
+    for (int x = 0; x < ShapeWidth; ++x) mask.Ink[y * ShapeWidth + x] = row[x] == '#';
+  };
+  for (const TGlyphShape& five : FiveRowShapes) {
+    if (five.Ch != shape.Ch) continue;
+    for (int y = 0; y < ShapeHeight; ++y) put(y, five.Rows[y]);
+    return mask;
+  }
+  const bool umlaut = std::string_view(shape.Rows[0]) != ".....";
+  if (umlaut) put(0, shape.Rows[0]);
+  const std::vector<std::string_view> body = WithoutRepeatedRow(shape, umlaut ? 2 : 1);
+  const int top = umlaut ? 2 : 1;
+  for (size_t r = 0; r < body.size() && top + static_cast<int>(r) < ShapeHeight - 1; ++r) {
+    put(top + static_cast<int>(r), body[r]);
+  }
+  return mask;
+}
+
+// Small fonts: the five-row shape pixel for pixel in columns 1..5 of the 7 x 7 cell, lighter at
+// the top, with a dark rim on every paper pixel that touches ink, so it reads over anything.
 TCanvas PaintSmallFont(const TFontColours& colours) {
   TCanvas sheet(CellsPerRow * SmallCell, SmallRows * SmallCell, Magenta);
   for (size_t cell = 0; cell < SmallCells.size(); ++cell) {
     const TGlyphShape* shape = FindShape(SmallCells[cell]);
     if (shape == nullptr) continue;  // the space
-    const int left = static_cast<int>(cell % CellsPerRow) * SmallCell + 1;
+    const TMask mask = SmallMask(*shape);
+    const int left = static_cast<int>(cell % CellsPerRow) * SmallCell;
     const int top = static_cast<int>(cell / CellsPerRow) * SmallCell;
-    for (int y = 0; y < ShapeHeight; ++y) {
-      for (int x = 0; x < ShapeWidth; ++x) {
-        if (shape->Rows[y][x] != '#') continue;
-        sheet.Set(left + x, top + y, Mix(colours.Top, colours.Bottom, y / (ShapeHeight - 1.0)));
+    for (int y = 0; y < SmallCell; ++y) {
+      for (int x = 0; x < SmallCell; ++x) {
+        if (mask.At(x - 1, y)) {
+          // shaded over the capitals' rows 1..5; an umlaut's dots take the top colour
+          const double shade = std::max(0.0, (y - 1) / 4.0);
+          sheet.Set(left + x, top + y, Mix(colours.Top, colours.Bottom, shade));
+          continue;
+        }
+        bool touches = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) touches = touches || mask.At(x - 1 + dx, y + dy);
+        }
+        if (touches) sheet.Set(left + x, top + y, colours.Rim);
       }
     }
   }
@@ -210,12 +270,12 @@ TCanvas PaintSmallFont(const TFontColours& colours) {
 }
 
 // Large fonts: the shape smoothed to a box inside the cell, with a light top edge, shaded from
-// top to bottom and ringed by a dark rim one pixel wide. The rim is nearly black, so it keeps
-// plain text readable and adds almost nothing when a glyph is drawn additively.
+// top to bottom and ringed all round by a dark rim one pixel wide. The rim is nearly black, so it
+// keeps plain text readable and adds almost nothing when a glyph is drawn additively.
 TCanvas PaintLargeFont(int cell, const TFontColours& colours) {
   TCanvas sheet(CellsPerRow * cell, LargeRows * cell, Magenta);
   const int boxWidth = cell * 4 / 5;
-  const int boxHeight = cell - 1;
+  const int boxHeight = cell - 2;  // one pixel of rim above the umlauts' dots and below the line
   const int margin = (cell - boxWidth) / 2;
   for (size_t index = 0; index < LargeCells.size(); ++index) {
     const TGlyphShape* shape = FindShape(LargeCells[index]);
@@ -224,7 +284,7 @@ TCanvas PaintLargeFont(int cell, const TFontColours& colours) {
     std::vector<double> cover(static_cast<size_t>(cell) * cell, 0.0);
     for (int y = 0; y < boxHeight; ++y) {
       for (int x = 0; x < boxWidth; ++x) {
-        cover[static_cast<size_t>(y) * cell + x + margin] =
+        cover[static_cast<size_t>(y + 1) * cell + x + margin] =
             Coverage(smooth, x, y, boxWidth, boxHeight);
       }
     }
@@ -240,13 +300,16 @@ TCanvas PaintLargeFont(int cell, const TFontColours& colours) {
         if (c > 0) {
           TColour ink = Mix(colours.Top, colours.Bottom, static_cast<double>(y) / boxHeight);
           // a pixel whose upper neighbour is paper catches the light
-          if (coverAt(x, y - 1) < 0.5) ink = Mix(ink, {255, 255, 255}, 0.45);
+          if (coverAt(x, y - 1) < 0.5) ink = Mix(ink, {255, 255, 255}, colours.Sheen);
+          // the underline is only ever added at half strength, so it is drawn white
+          if (LargeCells[index] == '_') ink = {255, 255, 255};
           sheet.Set(left + x, top + y, Mix(colours.Rim, ink, c));
           continue;
         }
-        const bool nearInk = coverAt(x - 1, y) > 0 || coverAt(x + 1, y) > 0 ||
-                             coverAt(x, y - 1) > 0 || coverAt(x, y + 1) > 0 ||
-                             coverAt(x - 1, y - 1) > 0;
+        bool nearInk = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) nearInk = nearInk || coverAt(x + dx, y + dy) > 0;
+        }
         if (nearInk) sheet.Set(left + x, top + y, colours.Rim);
       }
     }
@@ -256,21 +319,24 @@ TCanvas PaintLargeFont(int cell, const TFontColours& colours) {
 
 }  // namespace
 
+// The rims are nearly black, so every text stands out from what lies under it. Font 2 keeps
+// room above its ink: the letter under the mouse is added over itself at half strength and must
+// come out brighter.
 TCanvas PaintSmallGreen() {
-  return PaintSmallFont({{170, 255, 140}, {60, 200, 70}, Black});
+  return PaintSmallFont({{185, 255, 165}, {110, 230, 110}, {6, 14, 8}});
 }
 TCanvas PaintSmallDarkGreen() {
-  return PaintSmallFont({{70, 170, 70}, {40, 120, 50}, Black});
+  return PaintSmallFont({{135, 205, 130}, {95, 175, 100}, {6, 14, 8}});
 }
 TCanvas PaintSmallBright() {
-  return PaintSmallFont({{255, 255, 240}, {200, 215, 205}, Black});
+  return PaintSmallFont({{255, 255, 240}, {215, 225, 215}, {6, 8, 10}});
 }
 TCanvas PaintLargeGreen() {
-  return PaintLargeFont(15, {{170, 255, 140}, {30, 160, 60}, {8, 24, 12}});
+  return PaintLargeFont(15, {{150, 225, 130}, {60, 180, 80}, {6, 16, 8}, 0.3});
 }
 TCanvas PaintLargeGold() {
-  return PaintLargeFont(30, {{255, 240, 150}, {225, 110, 20}, {28, 12, 8}});
+  return PaintLargeFont(30, {{255, 240, 150}, {225, 110, 20}, {20, 8, 4}});
 }
 TCanvas PaintLargeBlue() {
-  return PaintLargeFont(15, {{190, 235, 255}, {40, 110, 230}, {8, 12, 30}});
+  return PaintLargeFont(15, {{190, 235, 255}, {60, 130, 240}, {6, 8, 24}});
 }
