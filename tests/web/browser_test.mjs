@@ -25,6 +25,7 @@ const siteDir = path.resolve(option('--site', path.join(root, 'build-web/site'))
 const runnerPath = path.resolve(option('--runner', path.join(root, 'build/tarvolin-headless')));
 const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
+const explosionScriptPath = path.join(here, 'explosion.script');
 
 const TestTimeoutMs = 120000;
 const Width = 800;
@@ -221,11 +222,12 @@ async function testOpeningScreen(browser, base) {
 }
 
 // The test page runs the runner's script: every frame and the final state are the runner's.
-async function testSameAsRunner(browser, base) {
+// shots names the frames to keep as screenshots.
+async function testSameAsRunner(browser, base, script, shots) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-web-'));
-  const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
+  const lines = fs.readFileSync(script, 'utf8').split('\n');
   const seedLine = lines.find((line) => line.startsWith('seed '));
-  execFileSync(runnerPath, [scriptPath], { cwd: scratch, stdio: 'inherit' });
+  execFileSync(runnerPath, [script], { cwd: scratch, stdio: 'inherit' });
   const { context, page } = await openPage(browser, base + '/?test&seed=' + seedLine.split(' ')[1], 'test page');
   await page.evaluate(() => localStorage.clear());
   let frames = 0;
@@ -235,10 +237,9 @@ async function testSameAsRunner(browser, base) {
     const canvas = await hook.canvas(page);
     frames += 1;
     check(differingPixels(frame, expected.rgba) === 0,
-      `frame ${file}: the back buffer equals the runner's (${differingPixels(frame, expected.rgba)} pixels differ)`);
-    check(differingPixels(canvas, frame) === 0, `frame ${file}: the canvas shows the back buffer`);
-    if (file === 'carried.png') await shot(page, 'carried-column');
-    if (file === 'settling.png') await shot(page, 'explosion');
+      `${path.basename(script)}, frame ${file}: the back buffer equals the runner's (${differingPixels(frame, expected.rgba)} pixels differ)`);
+    check(differingPixels(canvas, frame) === 0, `${path.basename(script)}, frame ${file}: the canvas shows the back buffer`);
+    if (shots[file] !== undefined) await shot(page, shots[file]);
   }, async (file) => {
     const expected = JSON.parse(fs.readFileSync(path.join(scratch, file), 'utf8'));
     const state = await hook.state(page);
@@ -376,7 +377,8 @@ const browser = await chromium.launch({
 });
 try {
   await testOpeningScreen(browser, base);
-  await testSameAsRunner(browser, base);
+  await testSameAsRunner(browser, base, scriptPath, { 'carried.png': 'carried-column' });
+  await testSameAsRunner(browser, base, explosionScriptPath, { 'explosion.png': 'explosion' });
   await testRealPointer(browser, base);
   await testWinnersSurviveReload(browser, base);
 } catch (error) {
