@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages TARVOLIN needs to build, test and play, skipping those present.
+# Packages given as arguments are installed as well (the web build asks for its own).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
