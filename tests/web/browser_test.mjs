@@ -208,15 +208,13 @@ async function testOpeningScreen(browser, base) {
   await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
   await page.waitForTimeout(300);
   const timings = await page.evaluate(() => window.tarvolin.timings);
-  console.log(`time to the first frame ${timings.firstFrame.toFixed(0)} ms, to the first picture ` +
-    `${timings.firstPicture.toFixed(0)} ms after the page's script started`);
-  const navigation = await page.evaluate(() => performance.timeOrigin);
+  console.log(`time to the first (black) frame ${timings.firstFrame.toFixed(0)} ms, to the first ` +
+    `picture ${timings.firstPicture.toFixed(0)} ms after the page began to load`);
   const pixels = await hook.canvas(page);
   check(distinctColours(pixels) > 100, 'the live page shows the opening screen');
   check(await page.title() === 'TARVOLIN', 'the page is titled TARVOLIN');
   const hint = await page.textContent('#hint');
   check(hint === 'mouse only: drag a full store row onto a bright drop field', 'the page shows its hint line');
-  void navigation;
   await shot(page, 'opening-screen');
   await context.close();
 }
@@ -268,6 +266,10 @@ async function pointerTo(page, x, y) {
 async function testRealPointer(browser, base) {
   const { context, page } = await openPage(browser, base + '/', 'live page');
   await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  const driven = await page.evaluate(() => {
+    try { window.tarvolin.tick(1); return true; } catch (e) { return false; }
+  });
+  check(!driven, 'the player\'s page cannot be driven through the test hook');
   await pointerTo(page, 51, 200);
   await page.mouse.down();
   await page.waitForTimeout(150);  // buttons act while held during a tick

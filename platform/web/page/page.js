@@ -20,7 +20,8 @@
   // with its shape kept, on black bars, sharp when every game pixel is a whole number of device
   // pixels.
 
-  const timings = { start: performance.now(), firstFrame: null, firstPicture: null, frames: 0 };
+  // milliseconds since the page began to load
+  const timings = { firstFrame: null, firstPicture: null, frames: 0 };
 
   function area() {
     return { width: window.innerWidth, height: Math.max(0, window.innerHeight - hint.offsetHeight) };
@@ -45,8 +46,8 @@
     context.putImageData(image, 0, 0);
     // the first ten frames are black; the eleventh is the first picture of the game
     timings.frames += 1;
-    if (timings.firstFrame === null) timings.firstFrame = performance.now() - timings.start;
-    if (timings.frames === 11) timings.firstPicture = performance.now() - timings.start;
+    if (timings.firstFrame === null) timings.firstFrame = performance.now();
+    if (timings.frames === 11) timings.firstPicture = performance.now();
   }
 
   function say(text) {
@@ -130,7 +131,8 @@
   const PointerRelease = 2;
 
   function deliver(kind, event) {
-    if (!started) return;
+    // one pointer plays: a second finger on a touch screen is not a second mouse
+    if (!started || event.isPrimary === false) return;
     const { width, height } = area();
     Module._web_pointer(kind, Math.floor(event.clientX), Math.floor(event.clientY), event.button,
       event.ctrlKey ? 1 : 0, width, height);
@@ -155,7 +157,7 @@
   window.addEventListener('pointercancel', (event) => {
     // a touch taken over by the browser ends as a lifted finger
     deliver(PointerRelease, { clientX: event.clientX, clientY: event.clientY, button: 0,
-      ctrlKey: false });
+      ctrlKey: false, isPrimary: event.isPrimary });
   });
   window.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('keydown', unlockAudio);
@@ -182,14 +184,23 @@
     return btoa(text);
   }
 
+  // ticks and mouse events come from the test alone, never beside the page's own
+  function testOnly(action) {
+    return (...args) => {
+      if (!testPage) throw new Error('tarvolin: only the test page (?test) is driven from outside');
+      return action(...args);
+    };
+  }
+
+  // Reading is allowed on any page; driving only on the test page.
   window.tarvolin = {
     ready,
     testPage,
     timings,
-    tick(count = 1) { Module._web_test_tick(count); },
-    move(x, y) { Module._web_test_move(x, y); },
-    press(button, ctrl = false) { Module._web_test_press(Buttons[button], ctrl ? 1 : 0); },
-    release(button) { Module._web_test_release(Buttons[button]); },
+    tick: testOnly((count = 1) => Module._web_test_tick(count)),
+    move: testOnly((x, y) => Module._web_test_move(x, y)),
+    press: testOnly((button, ctrl = false) => Module._web_test_press(Buttons[button], ctrl ? 1 : 0)),
+    release: testOnly((button) => Module._web_test_release(Buttons[button])),
     state() { return JSON.parse(Module.UTF8ToString(Module._web_test_state())); },
     // the back buffer as last flipped, 800 x 600 RGBA, in base64
     frame() {
