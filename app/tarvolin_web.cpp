@@ -5,7 +5,6 @@
 
 #include <array>
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "app/runner_state.h"
@@ -56,6 +55,7 @@ struct TWebGame {
   std::string state;  // the last state read by the test page
 };
 
+// Made once when the page starts the game and kept for the page's life.
 TWebGame* Game = nullptr;
 
 bool Stopped() {

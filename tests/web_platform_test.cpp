@@ -101,28 +101,33 @@ TEST(WebStorage, WinnersBytesSurviveTheirText) {
   EncodeHex(bytes, text);
   EXPECT_EQ(std::string(text.data()).size(), 2 * WinnersFileSize);
   std::array<uint8_t, WinnersFileSize> back{};
-  EXPECT_EQ(DecodeHex(text.data(), back), WinnersFileSize);
+  const THexDecoded decoded = DecodeHex(text.data(), back);
+  EXPECT_EQ(decoded.Bytes, WinnersFileSize);
+  EXPECT_TRUE(decoded.Whole);
   EXPECT_EQ(back, bytes);
 }
 
-TEST(WebStorage, DamagedWinnersTextIsRefused) {
-  std::array<uint8_t, WinnersFileSize> out{};
-  const std::string tooLong(2 * WinnersFileSize + 2, '0');
+TEST(WebStorage, DamagedWinnersTextKeepsTheBytesBeforeTheDamage) {
+  std::array<uint8_t, 4> out{};
   const struct {
-    std::string Text;
-    bool Accepted;
+    const char* Text;
+    std::size_t Bytes;
+    bool Whole;
   } cases[] = {
-      {"", true},          // no bytes: the game reads empty tables
-      {"00ff10Aa", true},  // either letter case
-      {"0", false},        // half a byte
-      {"0g", false},       // not a hex digit
-      {"00 11", false},    // a space
-      {tooLong, false},    // more than the winners file holds
-      {"zz" + std::string(10, '0'), false},
+      {"", 0, true},             // no bytes: the game reads empty tables
+      {"00ff10Aa", 4, true},     // either letter case
+      {"00ff1", 2, false},       // half a byte at the end
+      {"0g11", 0, false},        // not a hex digit
+      {"0011 22", 2, false},     // a space
+      {"0011223344", 4, false},  // more than the file holds
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DecodeHex(c.Text.c_str(), out).has_value(), c.Accepted) << '"' << c.Text << '"';
+    const THexDecoded decoded = DecodeHex(c.Text, out);
+    EXPECT_EQ(decoded.Bytes, c.Bytes) << '"' << c.Text << '"';
+    EXPECT_EQ(decoded.Whole, c.Whole) << '"' << c.Text << '"';
   }
+  DecodeHex("00ff10Aa", out);
+  EXPECT_EQ(out, (std::array<uint8_t, 4>{0x00, 0xff, 0x10, 0xaa}));
 }
 
 TEST(WebStorage, SettingsTextRoundTripsAndRefusesWhatTheButtonsCannotLeave) {

@@ -48,16 +48,17 @@ BrowserStorage::BrowserStorage(std::string prefix)
       settingsKey_(Key("settings")) {}
 
 void BrowserStorage::RestoreWinnersFile() {
-  std::remove(WinnersFileName);
   if (PageStorageGet(winnersKey_.c_str(), text_.data(), static_cast<int>(text_.size())) != 0) {
     return;
   }
-  const std::optional<std::size_t> size = DecodeHex(text_.data(), stored_);
-  if (!size) {
-    std::fprintf(stderr, "tarvolin: the stored winners are damaged; starting with empty tables\n");
-    return;
+  const THexDecoded decoded = DecodeHex(text_.data(), stored_);
+  if (!decoded.Whole) {
+    std::fprintf(stderr,
+                 "tarvolin: the stored winners are damaged; keeping the %zu bytes before "
+                 "the damage\n",
+                 decoded.Bytes);
   }
-  storedSize_ = *size;
+  storedSize_ = decoded.Bytes;
   std::FILE* file = std::fopen(WinnersFileName, "wb");
   if (file == nullptr) return;
   std::fwrite(stored_.data(), 1, storedSize_, file);

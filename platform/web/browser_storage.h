@@ -17,8 +17,9 @@ class BrowserStorage {
   // Keys are the prefix followed by a name, so a test page keeps apart from a player's records.
   explicit BrowserStorage(std::string prefix);
 
-  // Before the load tick: writes the stored winners bytes to ruzev.dat. Stored text that is not
-  // what we write leaves no file, so the game starts with empty tables.
+  // Before the load tick: writes the stored winners bytes to ruzev.dat. Of damaged text only the
+  // bytes before the damage are written; the game keeps the complete records among them, and
+  // text longer than any winners file leaves no file at all (empty tables).
   void RestoreWinnersFile();
   // After every tick: when ruzev.dat differs from what is stored, stores it.
   void KeepWinnersFile();

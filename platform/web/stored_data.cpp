@@ -34,16 +34,18 @@ void EncodeHex(std::span<const uint8_t> bytes, std::span<char> out) {
   out[at] = '\0';
 }
 
-std::optional<std::size_t> DecodeHex(const char* text, std::span<uint8_t> out) {
-  const std::size_t length = std::strlen(text);
-  if (length % 2 != 0 || length / 2 > out.size()) return std::nullopt;
-  for (std::size_t i = 0; i < length; i += 2) {
-    const int high = HexValue(text[i]);
-    const int low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out[i / 2] = static_cast<uint8_t>(high * 16 + low);
+THexDecoded DecodeHex(const char* text, std::span<uint8_t> out) {
+  THexDecoded decoded;
+  for (const char* at = text; *at != '\0'; at += 2) {
+    const int high = HexValue(at[0]);
+    const int low = at[1] == '\0' ? -1 : HexValue(at[1]);
+    if (high < 0 || low < 0 || decoded.Bytes == out.size()) {
+      decoded.Whole = false;
+      break;
+    }
+    out[decoded.Bytes++] = static_cast<uint8_t>(high * 16 + low);
   }
-  return length / 2;
+  return decoded;
 }
 
 void EncodeSettings(const TStoredSettings& settings, std::span<char, SettingsTextCapacity> out) {

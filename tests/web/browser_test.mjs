@@ -341,6 +341,15 @@ async function testWinnersSurviveReload(browser, base) {
     JSON.stringify(after.WinnerScores) === JSON.stringify(before.WinnerScores),
     'the winners are the same after a reload');
 
+  // damage at the end of the stored text loses only the record it lies in
+  await page.evaluate((text) => localStorage.setItem('tarvolin-test.ruzev.dat', text.slice(0, -1) + 'x'), stored);
+  await page.reload();
+  await page.evaluate(() => window.tarvolin.ready);
+  await hook.tick(page, 11);
+  const salvaged = await hook.state(page);
+  check(salvaged.WinnerNames[type][0] === 'AB' && salvaged.WinnerScores[type][0] === score,
+    'damage in the last stored record keeps the records before it');
+
   // change a setting and reload: it stays
   await hook.move(page, 450, 27);  // SOUND: the right button lowers the level while held
   await hook.press(page, 'right', false);
