@@ -295,8 +295,30 @@ async function testRealPointer(browser, base) {
   await page.waitForTimeout(200);
   await shot(page, 'live-carried-column');
   await page.mouse.up();
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(1500);
   await shot(page, 'live-dropped');
+  const plays = await page.evaluate(() => window.tarvolin.sound.plays);
+  check(plays > 0, `sounds play after the first click (${plays} so far)`);
+  await context.close();
+}
+
+// A finger on a touch screen starts a game as the mouse does: touch down on START, held for a
+// few ticks, lifted.
+async function testTouch(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 700 }, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => failures.push('touch: page error: ' + error.message));
+  await page.goto(base + '/');
+  await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  const at = await pagePoint(page, 51, 200);
+  const touch = await context.newCDPSession(page);
+  const point = [{ x: at.x, y: at.y }];
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await page.waitForTimeout(150);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const running = await page.waitForFunction(() => window.tarvolin.state().GameRunning === 1, null,
+    { timeout: 3000 }).then(() => true).catch(() => false);
+  check(running, 'a finger held on START starts a game');
   await context.close();
 }
 
@@ -391,6 +413,7 @@ try {
   await testSameAsRunner(browser, base, scriptPath, { 'carried.png': 'carried-column' });
   await testSameAsRunner(browser, base, explosionScriptPath, { 'explosion.png': 'explosion' });
   await testRealPointer(browser, base);
+  await testTouch(browser, base);
   await testWinnersSurviveReload(browser, base);
 } catch (error) {
   failures.push('the test stopped: ' + (error.stack ?? error));

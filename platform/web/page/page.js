@@ -22,6 +22,7 @@
 
   // milliseconds since the page began to load
   const timings = { firstFrame: null, firstPicture: null, frames: 0 };
+  const sound = { plays: 0 };  // waves started on the speakers, for the test
 
   function area() {
     return { width: window.innerWidth, height: Math.max(0, window.innerHeight - hint.offsetHeight) };
@@ -100,6 +101,7 @@
     });
     merger.connect(audio.destination);
     source.start();
+    sound.plays += 1;
   }
 
   // ---------------------------------------------------------------------------------------------
@@ -197,6 +199,7 @@
     ready,
     testPage,
     timings,
+    sound,
     tick: testOnly((count = 1) => Module._web_test_tick(count)),
     move: testOnly((x, y) => Module._web_test_move(x, y)),
     press: testOnly((button, ctrl = false) => Module._web_test_press(Buttons[button], ctrl ? 1 : 0)),
