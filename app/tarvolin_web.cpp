@@ -38,11 +38,13 @@ class TestPageBackend : public PlatformBackend {
 };
 
 struct TWebGame {
-  explicit TWebGame(bool testPage)
-      : storage(testPage ? "tarvolin-test." : "tarvolin."),
+  explicit TWebGame(bool testPageGiven)
+      : testPage(testPageGiven),
+        storage(testPage ? "tarvolin-test." : "tarvolin."),
         testBackend(page),
         form(testPage ? static_cast<PlatformBackend&>(testBackend) : page) {}
 
+  bool testPage;  // ticks and mouse come from the test, not from the clock and the pointer
   BrowserPlatform page;
   BrowserStorage storage;
   TestPageBackend testBackend;
@@ -60,6 +62,11 @@ TWebGame* Game = nullptr;
 
 bool Stopped() {
   return Game == nullptr || Game->failed || Game->form.Closed() || Game->page.Closed();
+}
+
+// The test's ticks and mouse events reach only the test page.
+bool TestDriving() {
+  return !Stopped() && Game->testPage;
 }
 
 TStoredSettings CurrentSettings() {
@@ -142,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
 // Returns how long the page may wait before calling again; -1 when no tick is coming until
 // something changes (the page calls again on any event).
 EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
-  if (Stopped()) return -1;
+  if (Stopped() || Game->testPage) return -1;
   const auto observe = [](double at, bool ticking) {
     Game->clock.Observe(static_cast<uint64_t>(at), ticking && Game->form.DXTimer1.Enabled(),
                         Game->form.DXTimer1.Restarts());
@@ -181,25 +188,25 @@ EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
 // Ticks and mouse events in game pixels, one by one, as the headless runner's script gives them.
 
 EMSCRIPTEN_KEEPALIVE void web_test_tick(int count) {
-  for (int i = 0; i < count && !Stopped(); ++i) {
+  for (int i = 0; i < count && TestDriving(); ++i) {
     Game->testBackend.Recorder().ForgetPlays();
     RunTick();
   }
 }
 
 EMSCRIPTEN_KEEPALIVE void web_test_move(int x, int y) {
-  if (!Stopped()) Game->form.DXDraw1MouseMove({}, x, y);
+  if (TestDriving()) Game->form.DXDraw1MouseMove({}, x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_test_press(int button, int ctrl) {
-  if (Stopped()) return;
+  if (!TestDriving()) return;
   if (ButtonOf(button) == TMouseButton::Left) Game->testLeftPressed = true;
   Game->form.DXDraw1MouseDown(ButtonOf(button), {ctrl != 0}, MouseX, MouseY);
 }
 
 // For the left button the click follows when a left press came before, as on the platform.
 EMSCRIPTEN_KEEPALIVE void web_test_release(int button) {
-  if (Stopped()) return;
+  if (!TestDriving()) return;
   Game->form.DXDraw1MouseUp(ButtonOf(button), {}, MouseX, MouseY);
   if (ButtonOf(button) == TMouseButton::Left && Game->testLeftPressed) {
     Game->testLeftPressed = false;
@@ -207,8 +214,9 @@ EMSCRIPTEN_KEEPALIVE void web_test_release(int button) {
   }
 }
 
-// The state as the headless runner writes it.
+// The state as the headless runner writes it; any page may read it.
 EMSCRIPTEN_KEEPALIVE const char* web_test_state() {
+  if (Game == nullptr) return "{}";
   Game->state = StateJson(Game->testBackend.Recorder());
   return Game->state.c_str();
 }
