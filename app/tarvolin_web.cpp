@@ -74,9 +74,10 @@ TStoredSettings CurrentSettings() {
 }
 
 // The player's settings of the last visit replace the start values once the load tick has set
-// them; from then on every change is stored.
+// them; from then on every change is stored. The test page plays the game as it is, whose
+// settings start at their fixed values in every run.
 void KeepSettings() {
-  if (TickCount <= LoadTick) return;
+  if (Game->testPage || TickCount <= LoadTick) return;
   if (!Game->settingsRestored) {
     Game->settingsRestored = true;
     if (const auto stored = Game->storage.LoadSettings()) {

@@ -323,7 +323,7 @@ async function testTouch(browser, base) {
 }
 
 // A game on the test page ends with a winner entry; the name and score are still there after a
-// reload. Then damaged stored data gives empty tables and the start settings, without a crash.
+// reload. Damaged stored winners keep what lies before the damage, without a crash.
 async function testWinnersSurviveReload(browser, base) {
   const { context, page } = await openPage(browser, base + '/?test&seed=3', 'winners');
   await page.evaluate(() => localStorage.clear());
@@ -372,33 +372,58 @@ async function testWinnersSurviveReload(browser, base) {
   check(salvaged.WinnerNames[type][0] === 'AB' && salvaged.WinnerScores[type][0] === score,
     'damage in the last stored record keeps the records before it');
 
-  // change a setting and reload: it stays
-  await hook.move(page, 450, 27);  // SOUND: the right button lowers the level while held
-  await hook.press(page, 'right', false);
-  await hook.tick(page, 3);
-  await hook.release(page, 'right');
-  await hook.tick(page, 1);
-  const level = (await hook.state(page)).SoundLevel;
-  await page.reload();
-  await page.evaluate(() => window.tarvolin.ready);
-  await hook.tick(page, 11);
-  check(level < 35000 && (await hook.state(page)).SoundLevel === level,
-    `a changed setting stays after a reload (${level})`);
-
-  for (const [winners, settings] of [['not hex at all', '1 35000'], ['0'.repeat(2 * 977), '7 -1 x'],
-    ['abc', '1 35050 25000']]) {
-    await page.evaluate(([w, s]) => {
-      localStorage.setItem('tarvolin-test.ruzev.dat', w);
-      localStorage.setItem('tarvolin-test.settings', s);
-    }, [winners, settings]);
+  for (const winners of ['not hex at all', '0'.repeat(2 * 977), 'abc']) {
+    await page.evaluate((w) => localStorage.setItem('tarvolin-test.ruzev.dat', w), winners);
     await page.reload();
     await page.evaluate(() => window.tarvolin.ready);
     await hook.tick(page, 11);
     const fresh = await hook.state(page);
-    check(fresh.WinnerScores.flat().every((s) => s === 0) && fresh.SoundLevel === 35000 &&
-      fresh.LightLevel === 25000 && fresh.SoundOn === 1,
-      `damaged storage ("${winners.slice(0, 12)}", "${settings}") gives empty tables and the start settings`);
+    check(fresh.WinnerScores.flat().every((s) => s === 0),
+      `damaged stored winners ("${winners.slice(0, 12)}") give empty tables`);
   }
+  await context.close();
+}
+
+// The player's page keeps SOUND and LICHT across visits: the right button held on SOUND lowers
+// the level, and the level is still there after a reload. Damaged stored settings give the start
+// values; the test page, which plays the game as it is, ignores stored settings.
+async function testSettingsSurviveReload(browser, base) {
+  const { context, page } = await openPage(browser, base + '/', 'settings');
+  const firstPicture = () => page.waitForFunction(
+    () => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  const settings = async () => {
+    await firstPicture();
+    await page.waitForTimeout(100);
+    const state = await hook.state(page);
+    return [state.SoundOn, state.SoundLevel, state.LightLevel];
+  };
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await firstPicture();
+  await pointerTo(page, 450, 27);  // SOUND
+  await page.mouse.down({ button: 'right' });
+  await page.waitForTimeout(200);
+  await page.mouse.up({ button: 'right' });
+  await page.waitForTimeout(100);
+  const changed = await settings();
+  await page.reload();
+  const restored = await settings();
+  check(changed[1] < 35000 && JSON.stringify(restored) === JSON.stringify(changed),
+    `a changed setting stays after a reload (${changed} and ${restored})`);
+
+  for (const text of ['1 35000', '7 -1 x', '1 35050 25000', '0 9900 25000']) {
+    await page.evaluate((t) => localStorage.setItem('tarvolin.settings', t), text);
+    await page.reload();
+    check(JSON.stringify(await settings()) === '[1,35000,25000]',
+      `damaged stored settings ("${text}") give the start values`);
+  }
+  await page.evaluate(() => localStorage.setItem('tarvolin.settings', '0 10000 15000'));
+  await page.goto(base + '/?test&seed=1');
+  await page.evaluate(() => window.tarvolin.ready);
+  await hook.tick(page, 12);
+  const state = await hook.state(page);
+  check(state.SoundOn === 1 && state.SoundLevel === 35000 && state.LightLevel === 25000,
+    'the test page starts with the fixed settings whatever is stored');
   await context.close();
 }
 
@@ -415,6 +440,7 @@ try {
   await testRealPointer(browser, base);
   await testTouch(browser, base);
   await testWinnersSurviveReload(browser, base);
+  await testSettingsSurviveReload(browser, base);
 } catch (error) {
   failures.push('the test stopped: ' + (error.stack ?? error));
 } finally {
