@@ -297,6 +297,23 @@ async function testRealPointer(browser, base) {
   await page.mouse.up();
   await page.waitForTimeout(1500);
   await shot(page, 'live-dropped');
+
+  // a second button pressed while the first is held reaches the game as well
+  const buttons = async () => {
+    const state = await hook.state(page);
+    return `${state.LeftButton}${state.RightButton}`;
+  };
+  await pointerTo(page, 400, 590);
+  const held = [];
+  await page.mouse.down({ button: 'right' });
+  held.push(await buttons());
+  await page.mouse.down({ button: 'left' });
+  held.push(await buttons());
+  await page.mouse.up({ button: 'left' });
+  held.push(await buttons());
+  await page.mouse.up({ button: 'right' });
+  held.push(await buttons());
+  check(held.join(' ') === '01 11 01 00', `chorded buttons are pressed and released (${held.join(' ')})`);
   const plays = await page.evaluate(() => window.tarvolin.sound.plays);
   check(plays > 0, `sounds play after the first click (${plays} so far)`);
   await context.close();

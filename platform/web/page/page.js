@@ -140,9 +140,16 @@
       event.ctrlKey ? 1 : 0, width, height);
   }
 
+  // The bit of a DOM button number in the event's `buttons` mask.
+  const ButtonBits = [1, 4, 2];
+
   window.addEventListener('pointermove', (event) => {
-    // a fast mouse reports several moves in one event; the game needs the last position only
     deliver(PointerMove, event);
+    // a second button pressed or released while another is held comes as a move that names it
+    if (event.button >= 0 && event.button < ButtonBits.length) {
+      deliver((event.buttons & ButtonBits[event.button]) !== 0 ? PointerPress : PointerRelease, event);
+      runTicks();
+    }
   });
   window.addEventListener('pointerdown', (event) => {
     unlockAudio();
