@@ -159,6 +159,18 @@ async function openPage(browser, url, label) {
   return { context, page };
 }
 
+// The page has drawn its first picture (the eleventh frame).
+function firstPicture(page) {
+  return page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null,
+    { timeout: 20000 });
+}
+
+// Loads the page again with what it stored; resolves once the game can be driven or read.
+async function reload(page) {
+  await page.reload();
+  await page.evaluate(() => window.tarvolin.ready);
+}
+
 const hook = {
   tick: (page, count) => page.evaluate((n) => window.tarvolin.tick(n), count),
   move: (page, x, y) => page.evaluate(([a, b]) => window.tarvolin.move(a, b), [x, y]),
@@ -205,7 +217,7 @@ async function runScript(page, lines, onFrame, onState) {
 // time to the first picture.
 async function testOpeningScreen(browser, base) {
   const { context, page } = await openPage(browser, base + '/', 'opening screen');
-  await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  await firstPicture(page);
   await page.waitForTimeout(300);
   const timings = await page.evaluate(() => window.tarvolin.timings);
   console.log(`time to the first (black) frame ${timings.firstFrame.toFixed(0)} ms, to the first ` +
@@ -214,7 +226,8 @@ async function testOpeningScreen(browser, base) {
   check(distinctColours(pixels) > 100, 'the live page shows the opening screen');
   check(await page.title() === 'TARVOLIN', 'the page is titled TARVOLIN');
   const hint = await page.textContent('#hint');
-  check(hint === 'mouse only: drag a full store row onto a bright drop field', 'the page shows its hint line');
+  check(hint === 'mouse only: drag a full store row onto a bright drop field',
+    'the page shows its hint line');
   await shot(page, 'opening-screen');
   await context.close();
 }
@@ -226,7 +239,8 @@ async function testSameAsRunner(browser, base, script, shots) {
   const lines = fs.readFileSync(script, 'utf8').split('\n');
   const seedLine = lines.find((line) => line.startsWith('seed '));
   execFileSync(runnerPath, [script], { cwd: scratch, stdio: 'inherit' });
-  const { context, page } = await openPage(browser, base + '/?test&seed=' + seedLine.split(' ')[1], 'test page');
+  const seed = seedLine.split(' ')[1];
+  const { context, page } = await openPage(browser, base + '/?test&seed=' + seed, 'test page');
   await page.evaluate(() => localStorage.clear());
   let frames = 0;
   await runScript(page, lines, async (file) => {
@@ -234,15 +248,17 @@ async function testSameAsRunner(browser, base, script, shots) {
     const frame = await hook.frame(page);
     const canvas = await hook.canvas(page);
     frames += 1;
-    check(differingPixels(frame, expected.rgba) === 0,
-      `${path.basename(script)}, frame ${file}: the back buffer equals the runner's (${differingPixels(frame, expected.rgba)} pixels differ)`);
-    check(differingPixels(canvas, frame) === 0, `${path.basename(script)}, frame ${file}: the canvas shows the back buffer`);
+    const where = `${path.basename(script)}, frame ${file}`;
+    const differing = differingPixels(frame, expected.rgba);
+    check(differing === 0, `${where}: the back buffer equals the runner's (${differing} pixels differ)`);
+    check(differingPixels(canvas, frame) === 0, `${where}: the canvas shows the back buffer`);
     if (shots[file] !== undefined) await shot(page, shots[file]);
   }, async (file) => {
     const expected = JSON.parse(fs.readFileSync(path.join(scratch, file), 'utf8'));
     const state = await hook.state(page);
     for (const key of ['Score', 'Kills', 'StoreStones', 'CarriedStones', 'TickCount']) {
-      check(JSON.stringify(state[key]) === JSON.stringify(expected[key]), `state ${key} equals the runner's`);
+      check(JSON.stringify(state[key]) === JSON.stringify(expected[key]),
+        `state ${key} equals the runner's`);
     }
     check(JSON.stringify(state) === JSON.stringify(expected), 'the whole state equals the runner\'s');
   });
@@ -265,7 +281,7 @@ async function pointerTo(page, x, y) {
 // The live page played with the mouse as a player would: START, then lift a full row.
 async function testRealPointer(browser, base) {
   const { context, page } = await openPage(browser, base + '/', 'live page');
-  await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  await firstPicture(page);
   const driven = await page.evaluate(() => {
     try { window.tarvolin.tick(1); return true; } catch (e) { return false; }
   });
@@ -326,7 +342,7 @@ async function testTouch(browser, base) {
   const page = await context.newPage();
   page.on('pageerror', (error) => failures.push('touch: page error: ' + error.message));
   await page.goto(base + '/');
-  await page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
+  await firstPicture(page);
   const at = await pagePoint(page, 51, 200);
   const touch = await context.newCDPSession(page);
   const point = [{ x: at.x, y: at.y }];
@@ -344,8 +360,7 @@ async function testTouch(browser, base) {
 async function testWinnersSurviveReload(browser, base) {
   const { context, page } = await openPage(browser, base + '/?test&seed=3', 'winners');
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.evaluate(() => window.tarvolin.ready);
+  await reload(page);
   const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
   await runScript(page, lines, async () => {}, async () => {});
   const click = async (x, y) => {
@@ -372,8 +387,7 @@ async function testWinnersSurviveReload(browser, base) {
   const stored = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
   check(stored !== null && stored.length === 2 * 976, 'the winners file is stored as its 976 bytes');
 
-  await page.reload();
-  await page.evaluate(() => window.tarvolin.ready);
+  await reload(page);
   await hook.tick(page, 11);
   const after = await hook.state(page);
   check(JSON.stringify(after.WinnerNames) === JSON.stringify(before.WinnerNames) &&
@@ -381,9 +395,9 @@ async function testWinnersSurviveReload(browser, base) {
     'the winners are the same after a reload');
 
   // damage at the end of the stored text loses only the record it lies in
-  await page.evaluate((text) => localStorage.setItem('tarvolin-test.ruzev.dat', text.slice(0, -1) + 'x'), stored);
-  await page.reload();
-  await page.evaluate(() => window.tarvolin.ready);
+  const damagedAtTheEnd = stored.slice(0, -1) + 'x';
+  await page.evaluate((text) => localStorage.setItem('tarvolin-test.ruzev.dat', text), damagedAtTheEnd);
+  await reload(page);
   await hook.tick(page, 11);
   const salvaged = await hook.state(page);
   check(salvaged.WinnerNames[type][0] === 'AB' && salvaged.WinnerScores[type][0] === score,
@@ -391,8 +405,7 @@ async function testWinnersSurviveReload(browser, base) {
 
   for (const winners of ['not hex at all', '0'.repeat(2 * 977), 'abc']) {
     await page.evaluate((w) => localStorage.setItem('tarvolin-test.ruzev.dat', w), winners);
-    await page.reload();
-    await page.evaluate(() => window.tarvolin.ready);
+    await reload(page);
     await hook.tick(page, 11);
     const fresh = await hook.state(page);
     check(fresh.WinnerScores.flat().every((s) => s === 0),
@@ -406,17 +419,15 @@ async function testWinnersSurviveReload(browser, base) {
 // values; the test page, which plays the game as it is, ignores stored settings.
 async function testSettingsSurviveReload(browser, base) {
   const { context, page } = await openPage(browser, base + '/', 'settings');
-  const firstPicture = () => page.waitForFunction(
-    () => window.tarvolin.timings.firstPicture !== null, null, { timeout: 20000 });
   const settings = async () => {
-    await firstPicture();
+    await firstPicture(page);
     await page.waitForTimeout(100);
     const state = await hook.state(page);
     return [state.SoundOn, state.SoundLevel, state.LightLevel];
   };
   await page.evaluate(() => localStorage.clear());
   await page.reload();
-  await firstPicture();
+  await firstPicture(page);
   await pointerTo(page, 450, 27);  // SOUND
   await page.mouse.down({ button: 'right' });
   await page.waitForTimeout(200);
