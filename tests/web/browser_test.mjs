@@ -286,6 +286,37 @@ async function testRealPointer(browser, base) {
     try { window.tarvolin.tick(1); return true; } catch (e) { return false; }
   });
   check(!driven, 'the player\'s page cannot be driven through the test hook');
+
+  // a hidden page does not tick; shown again, it goes on
+  const tickCount = async () => (await hook.state(page)).TickCount;
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden ? 'hidden' : 'visible');
+  await setHidden(true);
+  const hiddenAt = await tickCount();
+  await page.waitForTimeout(400);
+  const stillAt = await tickCount();
+  await setHidden(false);
+  await page.waitForTimeout(400);
+  const shownAt = await tickCount();
+  check(stillAt === hiddenAt && shownAt > stillAt + 3,
+    `no ticks while the page is hidden (${hiddenAt}, ${stillAt}), ticks again when shown (${shownAt})`);
+
+  // nor while the window has lost the focus
+  const setFocus = (focused) => page.evaluate((value) => {
+    document.hasFocus = () => value;
+    window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
+  }, focused);
+  await setFocus(false);
+  const blurredAt = await tickCount();
+  await page.waitForTimeout(400);
+  const stillBlurredAt = await tickCount();
+  await setFocus(true);
+  await page.waitForTimeout(400);
+  const focusedAt = await tickCount();
+  check(stillBlurredAt === blurredAt && focusedAt > stillBlurredAt + 3,
+    `no ticks without focus (${blurredAt}, ${stillBlurredAt}), ticks again with it (${focusedAt})`);
   await pointerTo(page, 51, 200);
   await page.mouse.down();
   await page.waitForTimeout(150);  // buttons act while held during a tick
