@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/world/pool.h"
+#include "platform/shortest_double.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ class TJsonWriter {
       return;
     }
     char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, result.ptr);
+    text_.append(digits, WriteShortestDouble(value, digits));
   }
   // A game string: Windows-1252 bytes, written as UTF-8 with JSON escapes.
   void String(std::string_view bytes) {

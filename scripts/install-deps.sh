@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages TARVOLIN needs to build, test and play, skipping those present.
+# Packages given as arguments are installed as well (the web build asks for its own).
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,13 @@ packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev desktop-file-utils appstream
 )
-# --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen
-[ "${1:-}" = "--desktop-measure" ] && packages+=(xvfb xdotool)
+# --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen;
+# any other words are further packages to install
+if [ "${1:-}" = "--desktop-measure" ]; then
+  packages+=(xvfb xdotool)
+else
+  packages+=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,235 @@
+// tarvolin_web: the game in the browser. The page's script starts it, calls it when a tick may be
+// due and for every pointer event, and (on a test page) drives ticks and the mouse one by one and
+// reads the state and the back buffer.
+#include <emscripten.h>
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "app/runner_state.h"
+#include "engine/globals.h"
+#include "engine/shell/form.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/letterbox.h"
+#include "platform/tick_clock.h"
+#include "platform/web/browser_platform.h"
+#include "app/web/browser_storage.h"
+#include "app/web/pointer_input.h"
+
+namespace {
+
+// On a test page the state's sounds are recorded as the headless runner records them, and the
+// frame is shown on the canvas as always.
+class TestPageBackend : public PlatformBackend {
+ public:
+  explicit TestPageBackend(BrowserPlatform& page) : page_(page) {}
+  void Present(const PictureSurface& backBuffer) override { page_.Present(backBuffer); }
+  void PlayWave(const TWave& wave, int volume, int pan) override {
+    recorder_.PlayWave(wave, volume, pan);
+    page_.PlayWave(wave, volume, pan);
+  }
+  void Close() override { page_.Close(); }
+  HeadlessBackend& Recorder() { return recorder_; }
+
+ private:
+  BrowserPlatform& page_;
+  HeadlessBackend recorder_;
+};
+
+struct TWebGame {
+  explicit TWebGame(bool testPageGiven)
+      : testPage(testPageGiven),
+        storage(testPage ? "tarvolin-test." : "tarvolin."),
+        testBackend(page),
+        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page) {}
+
+  bool testPage;  // ticks and mouse come from the test, not from the clock and the pointer
+  BrowserPlatform page;
+  BrowserStorage storage;
+  TestPageBackend testBackend;
+  TForm1 form;
+  PointerInput pointer;
+  TickClock clock{FrameTimer::IntervalMs};
+  bool settingsRestored = false;
+  bool testLeftPressed = false;  // the test page's left press waits for its release and click
+  bool failed = false;
+  std::string state;  // the last state read by the test page
+};
+
+// Made once when the page starts the game and kept for the page's life.
+TWebGame* Game = nullptr;
+
+bool Stopped() {
+  return Game == nullptr || Game->failed || Game->form.Closed() || Game->page.Closed();
+}
+
+// The test's ticks and mouse events reach only the test page.
+bool TestDriving() {
+  return !Stopped() && Game->testPage;
+}
+
+TStoredSettings CurrentSettings() {
+  return {SoundOn, SoundLevel, LightLevel};
+}
+
+// The player's settings of the last visit replace the start values once the load tick has set
+// them; from then on every change is stored. The test page plays the game as it is, whose
+// settings start at their fixed values in every run.
+void KeepSettings() {
+  if (Game->testPage || TickCount <= LoadTick) return;
+  if (!Game->settingsRestored) {
+    Game->settingsRestored = true;
+    if (const auto stored = Game->storage.LoadSettings()) {
+      SoundOn = static_cast<uint8_t>(stored->SoundOn);
+      SoundLevel = stored->SoundLevel;
+      LightLevel = stored->LightLevel;
+    }
+  }
+  Game->storage.KeepSettings(CurrentSettings());
+}
+
+// One tick of the frame timer, then whatever it saved goes to the browser's storage. A picture
+// that cannot be loaded stops the game with a message.
+void RunTick() {
+  if (Stopped()) return;
+  try {
+    Game->form.DXTimer1Timer(0);
+  } catch (const std::exception& failure) {
+    Game->failed = true;
+    BrowserPlatform::ReportFailure(failure.what());
+    return;
+  }
+  Game->storage.KeepWinnersFile();
+  KeepSettings();
+}
+
+void Deliver(const TGameMouse& mouse) {
+  TForm1& form = Game->form;
+  const TShiftState shift{mouse.Ctrl};
+  switch (mouse.Kind) {
+    case TPointerKind::Move:
+      form.DXDraw1MouseMove(shift, mouse.X, mouse.Y);
+      break;
+    case TPointerKind::Press:
+      form.DXDraw1MouseDown(mouse.Button, shift, mouse.X, mouse.Y);
+      break;
+    case TPointerKind::Release:
+      form.DXDraw1MouseUp(mouse.Button, shift, mouse.X, mouse.Y);
+      if (mouse.Click) form.DXDraw1Click();
+      break;
+  }
+}
+
+TMouseButton ButtonOf(int number) {
+  if (number == 1) return TMouseButton::Middle;
+  if (number == 2) return TMouseButton::Right;
+  return TMouseButton::Left;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Creates the form. A test page seeds Random with `seed` on the load tick and keeps its stored
+// data apart from the player's.
+EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
+  if (Game != nullptr) return;
+  if (testPage != 0) {
+    FixedSeedGiven = true;
+    FixedSeed = static_cast<uint64_t>(seed);
+  }
+  Game = new TWebGame(testPage != 0);
+  Game->storage.RestoreWinnersFile();
+  BrowserPlatform::PrepareWaves(Game->form.DXWaveList1);
+  Game->form.FormCreate();
+}
+
+// Called by the page whenever a tick may be due: runs it when it is, with the desktop's rule (one
+// interval apart, a late tick not made up, none while the page is hidden or without focus).
+// Returns how long the page may wait before calling again; -1 when no tick is coming until
+// something changes (the page calls again on any event).
+EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
+  if (Stopped() || Game->testPage) return -1;
+  const auto observe = [](double at, bool ticking) {
+    Game->clock.Observe(static_cast<uint64_t>(at), ticking && Game->form.DXTimer1.Enabled(),
+                        Game->form.DXTimer1.Restarts());
+  };
+  observe(now, active != 0);
+  if (Game->clock.Due(static_cast<uint64_t>(now))) {
+    Game->clock.TickStarted(static_cast<uint64_t>(now));
+    RunTick();
+    if (Stopped()) return -1;
+    now = BrowserPlatform::NowMs();
+    observe(now, active != 0);  // a timer switched on again during the tick starts its interval
+  }
+  return Game->clock.WaitMs(static_cast<uint64_t>(now));
+}
+
+// A pointer event of the page (kind 0 move, 1 press, 2 release), at a position in CSS pixels of a
+// window of width x height CSS pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ctrl, int width,
+                                      int height) {
+  if (Stopped() || kind < 0 || kind > 2) return;
+  const TBrowserPointer pointer{
+      static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
+  TGameMouse mouse;
+  if (Game->pointer.Translate(pointer, mouse)) Deliver(mouse);
+}
+
+// Where the canvas lies in a window of width x height CSS pixels: left, top, width, height.
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
+  static std::array<int, 4> box{};
+  const TLetterbox fit = FitPicture(width, height, DisplayWidth, DisplayHeight);
+  box = {fit.Left, fit.Top, fit.Width, fit.Height};
+  return box.data();
+}
+
+// THE TEST PAGE'S HOOK
+// Ticks and mouse events in game pixels, one by one, as the headless runner's script gives them.
+
+EMSCRIPTEN_KEEPALIVE void web_test_tick(int count) {
+  for (int i = 0; i < count && TestDriving(); ++i) {
+    Game->testBackend.Recorder().ForgetPlays();
+    RunTick();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_test_move(int x, int y) {
+  if (TestDriving()) Game->form.DXDraw1MouseMove({}, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_test_press(int button, int ctrl) {
+  if (!TestDriving()) return;
+  if (ButtonOf(button) == TMouseButton::Left) Game->testLeftPressed = true;
+  Game->form.DXDraw1MouseDown(ButtonOf(button), {ctrl != 0}, MouseX, MouseY);
+}
+
+// For the left button the click follows when a left press came before, as on the platform.
+EMSCRIPTEN_KEEPALIVE void web_test_release(int button) {
+  if (!TestDriving()) return;
+  Game->form.DXDraw1MouseUp(ButtonOf(button), {}, MouseX, MouseY);
+  if (ButtonOf(button) == TMouseButton::Left && Game->testLeftPressed) {
+    Game->testLeftPressed = false;
+    Game->form.DXDraw1Click();
+  }
+}
+
+// The state as the headless runner writes it; any page may read it.
+EMSCRIPTEN_KEEPALIVE const char* web_test_state() {
+  if (Game == nullptr) return "{}";
+  Game->state = StateJson(Game->testBackend.Recorder());
+  return Game->state.c_str();
+}
+
+// The last flipped frame, 800 x 600 RGBA.
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_test_frame() {
+  return Game->page.ShownRgba();
+}
+
+}  // extern "C"
+
+int main() {
+  // the page starts the game once it has read its address
+  return 0;
+}

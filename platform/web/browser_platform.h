@@ -1,0 +1,36 @@
+// The browser platform: the canvas, WebAudio and the page's close, for the web version of the
+// game. The web app creates it once and hands it to the form; the page's script does the drawing
+// and playing it asks for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/components.h"
+
+class BrowserPlatform : public PlatformBackend {
+ public:
+  // The back buffer is converted to RGBA and put on the canvas.
+  void Present(const PictureSurface& backBuffer) override;
+  // Plays the wave's buffer with the exact amplitudes of volume and pan; silent until the page
+  // may play sound (after the player's first gesture).
+  void PlayWave(const TWave& wave, int volume, int pan) override;
+  // The game was left: the page says so and no tick runs any more.
+  void Close() override;
+
+  // Hands the form's waves to the page, which makes each one audio buffer; once, before the
+  // first tick.
+  static void PrepareWaves(WaveList& waves);
+  // Tells the player why the game cannot go on, on the page and in the console.
+  static void ReportFailure(const char* message);
+  // Milliseconds of the page's clock.
+  static double NowMs();
+
+  bool Closed() const { return closed_; }
+  // The picture on the canvas, 800 x 600 RGBA.
+  const uint8_t* ShownRgba() const { return shown_.data(); }
+
+ private:
+  std::array<uint8_t, DisplayWidth * DisplayHeight * 4> shown_{};
+  bool closed_ = false;
+};

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The browser test: builds the headless runner and the web version, then plays the web version
+# in Debian's chromium through playwright-core (installed from npm into tests/web/) on a local
+# server that stops with the test.
+#   TARVOLIN_SHOTS=DIR scripts/web-test.sh    keeps screenshots of the game in DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# node and npm may come from elsewhere than Debian; only when missing are Debian's installed
+tools=(emscripten chromium)
+command -v node >/dev/null || tools+=(nodejs)
+command -v npm >/dev/null || tools+=(npm)
+scripts/install-deps.sh "${tools[@]}"
+export NODE_PATH=/usr/share/nodejs
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target tarvolin-headless
+cmake --preset web >/dev/null
+cmake --build --preset web
+(cd tests/web && npm ci --no-audit --no-fund --silent)
+shots=()
+[ -n "${TARVOLIN_SHOTS:-}" ] && shots=(--shots "$TARVOLIN_SHOTS")
+node tests/web/browser_test.mjs "${shots[@]}"

@@ -1,0 +1,512 @@
+// The web version in Debian's chromium, driven by playwright-core: the page loads cleanly and
+// shows the opening screen; on the test page a scripted game gives, frame by frame and pixel for
+// pixel, what the headless runner gives for the same script, and the same state; real pointer
+// events start a game and lift a row; the winners survive a reload and damaged storage gives
+// defaults. Serves the bundle itself on 127.0.0.1 and stops by itself.
+//
+//   node browser_test.mjs [--site DIR] [--runner FILE] [--shots DIR]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at >= 0 ? process.argv[at + 1] : fallback;
+}
+const siteDir = path.resolve(option('--site', path.join(root, 'build-web/site')));
+const runnerPath = path.resolve(option('--runner', path.join(root, 'build/tarvolin-headless')));
+const shotsDir = option('--shots', null);
+const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
+const explosionScriptPath = path.join(here, 'explosion.script');
+
+const TestTimeoutMs = 120000;
+const Width = 800;
+const Height = 600;
+
+// the whole test ends by itself, also when the browser hangs
+const watchdog = setTimeout(() => {
+  console.error('browser test: no result after ' + TestTimeoutMs / 1000 + ' s');
+  process.exit(1);
+}, TestTimeoutMs);
+
+// ---------------------------------------------------------------------------------------------
+// A static server for the bundle, on a free port of 127.0.0.1.
+
+const MimeTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.svg': 'image/svg+xml',
+};
+
+function serve(dir) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(dir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': MimeTypes[path.extname(file)] ?? 'text/plain' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// PNG frames of the headless runner, read back as RGBA (8-bit RGB, as the runner writes them).
+
+function paeth(a, b, c) {
+  const p = a + b - c;
+  const pa = Math.abs(p - a);
+  const pb = Math.abs(p - b);
+  const pc = Math.abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not 8-bit RGB');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x += 1) {
+      const left = x >= 3 ? rgb[y * stride + x - 3] : 0;
+      const up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const upLeft = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const predictors = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)];
+      rgb[y * stride + x] = (line[x] + predictors[filter]) & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; i += 1) {
+    rgb.copy(rgba, i * 4, i * 3, i * 3 + 3);
+    rgba[i * 4 + 3] = 255;
+  }
+  return { width, height, rgba };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+const failures = [];
+function check(condition, what) {
+  console.log((condition ? 'ok   ' : 'FAIL ') + what);
+  if (!condition) failures.push(what);
+}
+
+function differingPixels(a, b) {
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) count += 1;
+  }
+  return count;
+}
+
+function distinctColours(rgba) {
+  const colours = new Set();
+  for (let i = 0; i < rgba.length; i += 4) colours.add((rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
+  return colours.size;
+}
+
+async function shot(page, name) {
+  if (shotsDir === null) return;
+  fs.mkdirSync(shotsDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotsDir, name + '.png') });
+}
+
+// A page with its console watched: any error there fails the test.
+async function openPage(browser, url, label) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') failures.push(label + ': console error: ' + message.text());
+  });
+  page.on('pageerror', (error) => failures.push(label + ': page error: ' + error.message));
+  await page.goto(url);
+  await page.evaluate(() => window.tarvolin.ready);
+  return { context, page };
+}
+
+// The page has drawn its first picture (the eleventh frame).
+function firstPicture(page) {
+  return page.waitForFunction(() => window.tarvolin.timings.firstPicture !== null, null,
+    { timeout: 20000 });
+}
+
+// Loads the page again with what it stored; resolves once the game can be driven or read.
+async function reload(page) {
+  await page.reload();
+  await page.evaluate(() => window.tarvolin.ready);
+}
+
+const hook = {
+  tick: (page, count) => page.evaluate((n) => window.tarvolin.tick(n), count),
+  move: (page, x, y) => page.evaluate(([a, b]) => window.tarvolin.move(a, b), [x, y]),
+  press: (page, button, ctrl) => page.evaluate(([b, c]) => window.tarvolin.press(b, c), [button, ctrl]),
+  release: (page, button) => page.evaluate((b) => window.tarvolin.release(b), button),
+  state: (page) => page.evaluate(() => window.tarvolin.state()),
+  frame: async (page) => Buffer.from(await page.evaluate(() => window.tarvolin.frame()), 'base64'),
+  canvas: async (page) => Buffer.from(await page.evaluate(() => window.tarvolin.canvasPixels()), 'base64'),
+};
+
+// Runs a runner script line by line through the test page's hook; `frame` and `state` lines call
+// back with the file name the runner wrote.
+async function runScript(page, lines, onFrame, onState) {
+  let ticks = 0;
+  for (const line of lines) {
+    const [command, first, second] = line.replace(/#.*/, '').trim().split(/\s+/);
+    if (!command) continue;
+    const number = Number(first);
+    if (command === 'seed') continue;  // given in the address
+    else if (command === 'move') await hook.move(page, number, Number(second));
+    else if (command === 'press') await hook.press(page, first, second === 'ctrl');
+    else if (command === 'release') await hook.release(page, first);
+    else if (command === 'click') {
+      await hook.move(page, number, Number(second));
+      await hook.press(page, 'left', false);
+      await hook.release(page, 'left');
+    } else if (command === 'tick') {
+      const count = first === undefined ? 1 : number;
+      await hook.tick(page, count);
+      ticks += count;
+    } else if (command === 'run-to') {
+      await hook.tick(page, number - ticks);
+      ticks = number;
+    } else if (command === 'frame') await onFrame(first);
+    else if (command === 'state') await onState(first);
+    else throw new Error('the browser test cannot run "' + line + '"');
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tests
+
+// The player's page: no console error, and the opening screen on the canvas. Also measures the
+// time to the first picture.
+async function testOpeningScreen(browser, base) {
+  const { context, page } = await openPage(browser, base + '/', 'opening screen');
+  await firstPicture(page);
+  await page.waitForTimeout(300);
+  const timings = await page.evaluate(() => window.tarvolin.timings);
+  console.log(`time to the first (black) frame ${timings.firstFrame.toFixed(0)} ms, to the first ` +
+    `picture ${timings.firstPicture.toFixed(0)} ms after the page began to load`);
+  const pixels = await hook.canvas(page);
+  check(distinctColours(pixels) > 100, 'the live page shows the opening screen');
+  check(await page.title() === 'TARVOLIN', 'the page is titled TARVOLIN');
+  const hint = await page.textContent('#hint');
+  check(hint === 'mouse only: drag a full store row onto a bright drop field',
+    'the page shows its hint line');
+  await shot(page, 'opening-screen');
+  await context.close();
+}
+
+// The test page runs the runner's script: every frame and the final state are the runner's.
+// shots names the frames to keep as screenshots.
+async function testSameAsRunner(browser, base, script, shots) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-web-'));
+  const lines = fs.readFileSync(script, 'utf8').split('\n');
+  const seedLine = lines.find((line) => line.startsWith('seed '));
+  execFileSync(runnerPath, [script], { cwd: scratch, stdio: 'inherit' });
+  const seed = seedLine.split(' ')[1];
+  const { context, page } = await openPage(browser, base + '/?test&seed=' + seed, 'test page');
+  await page.evaluate(() => localStorage.clear());
+  let frames = 0;
+  await runScript(page, lines, async (file) => {
+    const expected = readPng(path.join(scratch, file));
+    const frame = await hook.frame(page);
+    const canvas = await hook.canvas(page);
+    frames += 1;
+    const where = `${path.basename(script)}, frame ${file}`;
+    const differing = differingPixels(frame, expected.rgba);
+    check(differing === 0, `${where}: the back buffer equals the runner's (${differing} pixels differ)`);
+    check(differingPixels(canvas, frame) === 0, `${where}: the canvas shows the back buffer`);
+    if (shots[file] !== undefined) await shot(page, shots[file]);
+  }, async (file) => {
+    const expected = JSON.parse(fs.readFileSync(path.join(scratch, file), 'utf8'));
+    const state = await hook.state(page);
+    for (const key of ['Score', 'Kills', 'StoreStones', 'CarriedStones', 'TickCount']) {
+      check(JSON.stringify(state[key]) === JSON.stringify(expected[key]),
+        `state ${key} equals the runner's`);
+    }
+    check(JSON.stringify(state) === JSON.stringify(expected), 'the whole state equals the runner\'s');
+  });
+  check(frames > 0, 'the script compared frames');
+  await context.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+// The game pixel (x, y) in the page's coordinates, through the canvas's place on the page.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#game').boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / Width, y: box.y + (y + 0.5) * box.height / Height };
+}
+
+async function pointerTo(page, x, y) {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.move(at.x, at.y);
+}
+
+// The live page played with the mouse as a player would: START, then lift a full row.
+async function testRealPointer(browser, base) {
+  const { context, page } = await openPage(browser, base + '/', 'live page');
+  await firstPicture(page);
+  const driven = await page.evaluate(() => {
+    try { window.tarvolin.tick(1); return true; } catch (e) { return false; }
+  });
+  check(!driven, 'the player\'s page cannot be driven through the test hook');
+
+  // a hidden page does not tick; shown again, it goes on
+  const tickCount = async () => (await hook.state(page)).TickCount;
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'visibilityState', { value, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden ? 'hidden' : 'visible');
+  await setHidden(true);
+  const hiddenAt = await tickCount();
+  await page.waitForTimeout(400);
+  const stillAt = await tickCount();
+  await setHidden(false);
+  await page.waitForTimeout(400);
+  const shownAt = await tickCount();
+  check(stillAt === hiddenAt && shownAt > stillAt + 3,
+    `no ticks while the page is hidden (${hiddenAt}, ${stillAt}), ticks again when shown (${shownAt})`);
+
+  // nor while the window has lost the focus
+  const setFocus = (focused) => page.evaluate((value) => {
+    document.hasFocus = () => value;
+    window.dispatchEvent(new Event(value ? 'focus' : 'blur'));
+  }, focused);
+  await setFocus(false);
+  const blurredAt = await tickCount();
+  await page.waitForTimeout(400);
+  const stillBlurredAt = await tickCount();
+  await setFocus(true);
+  await page.waitForTimeout(400);
+  const focusedAt = await tickCount();
+  check(stillBlurredAt === blurredAt && focusedAt > stillBlurredAt + 3,
+    `no ticks without focus (${blurredAt}, ${stillBlurredAt}), ticks again with it (${focusedAt})`);
+  await pointerTo(page, 51, 200);
+  await page.mouse.down();
+  await page.waitForTimeout(150);  // buttons act while held during a tick
+  await page.mouse.up();
+  await page.waitForFunction(() => window.tarvolin.state().GameRunning === 1, null, { timeout: 5000 })
+    .catch(() => {});
+  check((await hook.state(page)).GameRunning === 1, 'a real click on START starts a game');
+  // wait for a full store row, then take it
+  const fullRow = await page.waitForFunction(() => {
+    const rows = window.tarvolin.state().StoreStones;
+    const row = rows.findIndex((slots) => slots.every((id) => id !== 0));
+    return row >= 0 ? row + 1 : null;
+  }, null, { timeout: 20000, polling: 100 }).then((handle) => handle.jsonValue()).catch(() => null);
+  check(fullRow !== null, 'a store row fills up');
+  if (fullRow === null) return;
+  await pointerTo(page, 30 * fullRow + 120, 132);
+  await page.mouse.down();
+  const lifted = await page.waitForFunction(
+    () => window.tarvolin.state().CarriedStones.every((id) => id !== 0), null, { timeout: 3000 })
+    .then(() => true).catch(() => false);
+  check(lifted, `pressing on full row ${fullRow} lifts it`);
+  await pointerTo(page, 346, 270);
+  await page.waitForTimeout(200);
+  await shot(page, 'live-carried-column');
+  await page.mouse.up();
+  await page.waitForTimeout(1500);
+  await shot(page, 'live-dropped');
+
+  // a second button pressed while the first is held reaches the game as well
+  const buttons = async () => {
+    const state = await hook.state(page);
+    return `${state.LeftButton}${state.RightButton}`;
+  };
+  await pointerTo(page, 400, 590);
+  const held = [];
+  await page.mouse.down({ button: 'right' });
+  held.push(await buttons());
+  await page.mouse.down({ button: 'left' });
+  held.push(await buttons());
+  await page.mouse.up({ button: 'left' });
+  held.push(await buttons());
+  await page.mouse.up({ button: 'right' });
+  held.push(await buttons());
+  check(held.join(' ') === '01 11 01 00', `chorded buttons are pressed and released (${held.join(' ')})`);
+  const plays = await page.evaluate(() => window.tarvolin.sound.plays);
+  check(plays > 0, `sounds play after the first click (${plays} so far)`);
+  await context.close();
+}
+
+// A finger on a touch screen starts a game as the mouse does: touch down on START, held for a
+// few ticks, lifted.
+async function testTouch(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 700 }, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => failures.push('touch: page error: ' + error.message));
+  await page.goto(base + '/');
+  await firstPicture(page);
+  const at = await pagePoint(page, 51, 200);
+  const touch = await context.newCDPSession(page);
+  const point = [{ x: at.x, y: at.y }];
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await page.waitForTimeout(150);
+  await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const running = await page.waitForFunction(() => window.tarvolin.state().GameRunning === 1, null,
+    { timeout: 3000 }).then(() => true).catch(() => false);
+  check(running, 'a finger held on START starts a game');
+  await context.close();
+}
+
+// A game on the test page ends with a winner entry; the name and score are still there after a
+// reload. Damaged stored winners keep what lies before the damage, without a crash.
+async function testWinnersSurviveReload(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=3', 'winners');
+  await page.evaluate(() => localStorage.clear());
+  await reload(page);
+  const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
+  await runScript(page, lines, async () => {}, async () => {});
+  const click = async (x, y) => {
+    await hook.move(page, x, y);
+    await hook.press(page, 'left', false);
+    await hook.tick(page, 1);
+    await hook.release(page, 'left');
+    await hook.tick(page, 2);
+  };
+  const score = (await hook.state(page)).Score;
+  check(score > 0, `the scripted game scores (${score})`);
+  await click(54, 546);  // ENDE
+  await hook.tick(page, 5);
+  check((await hook.state(page)).Screen === 4, 'ENDE brings the winner entry');
+  await shot(page, 'winner-entry');
+  await click(102, 370);  // the letter A
+  await click(122, 370);  // B
+  await shot(page, 'winner-entry-typed');
+  await click(52, 398);  // ENTER
+  const before = await hook.state(page);
+  const type = before.GameMode - 1;
+  check(before.WinnerNames[type][0] === 'AB' && before.WinnerScores[type][0] === score,
+    `the winner is entered (${before.WinnerNames[type][0]}, ${before.WinnerScores[type][0]})`);
+  const stored = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
+  check(stored !== null && stored.length === 2 * 976, 'the winners file is stored as its 976 bytes');
+
+  await reload(page);
+  await hook.tick(page, 11);
+  const after = await hook.state(page);
+  check(JSON.stringify(after.WinnerNames) === JSON.stringify(before.WinnerNames) &&
+    JSON.stringify(after.WinnerScores) === JSON.stringify(before.WinnerScores),
+    'the winners are the same after a reload');
+
+  // damage at the end of the stored text loses only the record it lies in
+  const damagedAtTheEnd = stored.slice(0, -1) + 'x';
+  await page.evaluate((text) => localStorage.setItem('tarvolin-test.ruzev.dat', text), damagedAtTheEnd);
+  await reload(page);
+  await hook.tick(page, 11);
+  const salvaged = await hook.state(page);
+  check(salvaged.WinnerNames[type][0] === 'AB' && salvaged.WinnerScores[type][0] === score,
+    'damage in the last stored record keeps the records before it');
+
+  for (const winners of ['not hex at all', '0'.repeat(2 * 977), 'abc']) {
+    await page.evaluate((w) => localStorage.setItem('tarvolin-test.ruzev.dat', w), winners);
+    await reload(page);
+    await hook.tick(page, 11);
+    const fresh = await hook.state(page);
+    check(fresh.WinnerScores.flat().every((s) => s === 0),
+      `damaged stored winners ("${winners.slice(0, 12)}") give empty tables`);
+  }
+  await context.close();
+}
+
+// The player's page keeps SOUND and LICHT across visits: the right button held on SOUND lowers
+// the level, and the level is still there after a reload. Damaged stored settings give the start
+// values; the test page, which plays the game as it is, ignores stored settings.
+async function testSettingsSurviveReload(browser, base) {
+  const { context, page } = await openPage(browser, base + '/', 'settings');
+  const settings = async () => {
+    await firstPicture(page);
+    await page.waitForTimeout(100);
+    const state = await hook.state(page);
+    return [state.SoundOn, state.SoundLevel, state.LightLevel];
+  };
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await firstPicture(page);
+  await pointerTo(page, 450, 27);  // SOUND
+  await page.mouse.down({ button: 'right' });
+  await page.waitForTimeout(200);
+  await page.mouse.up({ button: 'right' });
+  await page.waitForTimeout(100);
+  const changed = await settings();
+  await page.reload();
+  const restored = await settings();
+  check(changed[1] < 35000 && JSON.stringify(restored) === JSON.stringify(changed),
+    `a changed setting stays after a reload (${changed} and ${restored})`);
+
+  for (const text of ['1 35000', '7 -1 x', '1 35050 25000', '0 9900 25000']) {
+    await page.evaluate((t) => localStorage.setItem('tarvolin.settings', t), text);
+    await page.reload();
+    check(JSON.stringify(await settings()) === '[1,35000,25000]',
+      `damaged stored settings ("${text}") give the start values`);
+  }
+  await page.evaluate(() => localStorage.setItem('tarvolin.settings', '0 10000 15000'));
+  await page.goto(base + '/?test&seed=1');
+  await page.evaluate(() => window.tarvolin.ready);
+  await hook.tick(page, 12);
+  const state = await hook.state(page);
+  check(state.SoundOn === 1 && state.SoundLevel === 35000 && state.LightLevel === 25000,
+    'the test page starts with the fixed settings whatever is stored');
+  await context.close();
+}
+
+const server = await serve(siteDir);
+const base = 'http://127.0.0.1:' + server.address().port;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+});
+try {
+  await testOpeningScreen(browser, base);
+  await testSameAsRunner(browser, base, scriptPath, { 'carried.png': 'carried-column' });
+  await testSameAsRunner(browser, base, explosionScriptPath, { 'explosion.png': 'explosion' });
+  await testRealPointer(browser, base);
+  await testTouch(browser, base);
+  await testWinnersSurviveReload(browser, base);
+  await testSettingsSurviveReload(browser, base);
+} catch (error) {
+  failures.push('the test stopped: ' + (error.stack ?? error));
+} finally {
+  await browser.close();
+  server.close();
+  clearTimeout(watchdog);
+}
+for (const failure of failures) console.error('FAILED: ' + failure);
+console.log(failures.length === 0 ? 'browser test passed' : `browser test: ${failures.length} failures`);
+process.exit(failures.length === 0 ? 0 : 1);
