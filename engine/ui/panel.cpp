@@ -8,6 +8,7 @@
 
 #include "engine/globals.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
@@ -171,5 +172,6 @@ void DrawControlPanel() {
   if (GameMode != modeBefore) NewGame();
   QueueWinnersBoard();
   if (DialogOpen == 1 && Pool.Tag[DialogBoxSlot] == DialogTagExit) QueueDialogTexts();
+  QueueNotice();
   QueueTitle();
 }
