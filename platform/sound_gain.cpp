@@ -1,4 +1,5 @@
-// Loudness arithmetic: hundredths of a decibel to mixer volume and stereo gains.
+// Loudness arithmetic: hundredths of a decibel to amplitude factors, and one wave mixed into the
+// device's samples at them.
 #include "platform/sound_gain.h"
 
 #include <algorithm>
@@ -7,29 +8,44 @@
 
 namespace {
 
-constexpr int PanLimit = 10000;  // the sound device's widest pan, one side silent
+constexpr int Silence = 10000;  // the sound device's attenuation that is no sound at all
 
 // The amplitude factor of an attenuation in hundredths of a decibel (20 dB per factor of 10).
-double Amplitude(int hundredthsOfDecibel) {
-  return std::pow(10.0, static_cast<double>(hundredthsOfDecibel) / 2000.0);
+float Amplitude(int hundredthsOfDecibel) {
+  if (hundredthsOfDecibel <= -Silence) return 0.0f;
+  return static_cast<float>(
+      std::pow(10.0, static_cast<double>(std::min(hundredthsOfDecibel, 0)) / 2000.0));
 }
 
-int ScaledGain(int hundredthsOfDecibel, int fullScale) {
-  const double amplitude = Amplitude(std::min(hundredthsOfDecibel, 0));
-  return std::clamp(static_cast<int>(std::lround(amplitude * fullScale)), 0, fullScale);
+int16_t Saturated(float sample) {
+  return static_cast<int16_t>(std::clamp(std::lround(sample), long{INT16_MIN}, long{INT16_MAX}));
 }
 
 }  // namespace
 
-int MixerVolume(int volume) {
-  return ScaledGain(volume, MixerFullVolume);
+TVoiceGains VoiceGains(int volume, int pan) {
+  const float level = Amplitude(volume);
+  // the pan is taken as a magnitude first, so no pan can overflow
+  const float far = Amplitude(pan < 0 ? std::max(pan, -Silence) : -std::min(pan, Silence));
+  TVoiceGains gains{level, level};
+  if (pan < 0) gains.Right *= far;
+  if (pan > 0) gains.Left *= far;
+  return gains;
 }
 
-TStereoGains PanGains(int pan) {
-  pan = std::clamp(pan, -PanLimit, PanLimit);
-  const auto attenuated = static_cast<uint8_t>(ScaledGain(-std::abs(pan), StereoFullGain));
-  TStereoGains gains;
-  if (pan < 0) gains.Right = attenuated;
-  if (pan > 0) gains.Left = attenuated;
-  return gains;
+void MixVoice(int16_t* device, int channels, const int16_t* wave, std::size_t frames,
+              TVoiceGains gains) {
+  if (channels == 1) {
+    const float both = (gains.Left + gains.Right) / 2.0f;
+    for (std::size_t i = 0; i < frames; ++i) {
+      device[i] = Saturated(static_cast<float>(device[i]) + both * static_cast<float>(wave[i]));
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < frames; ++i) {
+    int16_t* frame = device + i * static_cast<std::size_t>(channels);
+    const auto sample = static_cast<float>(wave[i]);
+    frame[0] = Saturated(static_cast<float>(frame[0]) + gains.Left * sample);
+    frame[1] = Saturated(static_cast<float>(frame[1]) + gains.Right * sample);
+  }
 }

@@ -1,21 +1,25 @@
 // Loudness arithmetic for the desktop sound device: the game gives volume and pan in hundredths
-// of a decibel; the mixer wants a channel volume and two stereo gains. Used on every play.
+// of a decibel; every copy of a wave is mixed at exactly that gain. Used on every play and by the
+// audio thread's mixing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-inline constexpr int MixerFullVolume = 128;  // the mixer's channel volume at full level
-inline constexpr int StereoFullGain = 255;   // the mixer's stereo gain of an unattenuated side
-
-// The mixer volume 0..128 of a volume in hundredths of a decibel (0 full, -10000 silent):
-// amplitude 10^(volume / 2000), rounded. Volumes above 0 play at full level.
-int MixerVolume(int volume);
-
-struct TStereoGains {
-  uint8_t Left = StereoFullGain;
-  uint8_t Right = StereoFullGain;
+// The amplitude factors of one play on the left and right side.
+struct TVoiceGains {
+  float Left = 1.0f;
+  float Right = 1.0f;
 };
 
-// The stereo gains of a pan in hundredths of a decibel: the side away from the pan is attenuated
-// by |pan| hundredths of a decibel (negative pan leans left, so the right side is quieter).
-TStereoGains PanGains(int pan);
+// The gains of a volume and a pan in hundredths of a decibel: both sides at amplitude
+// 10^(volume / 2000), and the side away from the pan attenuated by |pan| more (negative pan
+// leans left, so the right side is quieter). Volumes above 0 play at full level; -10000 and
+// below, and the far side of a pan of 10000 or more, are silent.
+TVoiceGains VoiceGains(int volume, int pan);
+
+// Adds frames of a mono wave at these gains to interleaved 16-bit device samples of `channels`
+// channels, saturating: the first two channels are left and right, further ones stay as they
+// are, and a single channel gets the mean of both sides.
+void MixVoice(int16_t* device, int channels, const int16_t* wave, std::size_t frames,
+              TVoiceGains gains);
