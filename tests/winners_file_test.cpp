@@ -380,13 +380,36 @@ TEST_F(WinnersFileTest, FailedSaveKeepsTheOldFileAndTellsThePlayer) {
   }
 }
 
-// The real full disk: a tiny tmpfs holding the table, filled up. Needs the right to mount.
+// A tiny tmpfs mounted on a folder of the working directory, which is the working directory while
+// it is mounted; unmounted again however the test ends.
+class TinyDisk {
+ public:
+  TinyDisk() : outside_(std::filesystem::current_path()), disk_(outside_ / "disk") {
+    std::filesystem::create_directory(disk_);
+    const std::string mount =
+        "mount -t tmpfs -o size=8k tmpfs '" + disk_.string() + "' 2>/dev/null";
+    mounted_ = std::system(mount.c_str()) == 0;
+    if (mounted_) std::filesystem::current_path(disk_);
+  }
+  ~TinyDisk() {
+    if (!mounted_) return;
+    std::filesystem::current_path(outside_);
+    if (std::system(("umount '" + disk_.string() + "'").c_str()) != 0) ADD_FAILURE() << "umount";
+  }
+  TinyDisk(const TinyDisk&) = delete;
+  TinyDisk& operator=(const TinyDisk&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::filesystem::path outside_;
+  std::filesystem::path disk_;
+  bool mounted_ = false;
+};
+
+// The real full disk: the table on a tiny tmpfs, filled up. Needs the right to mount.
 TEST_F(WinnersFileTest, SaveOnAFullDiskKeepsTheOldFile) {
-  const std::filesystem::path disk = std::filesystem::current_path() / "disk";
-  std::filesystem::create_directory(disk);
-  const std::string mount = "mount -t tmpfs -o size=8k tmpfs '" + disk.string() + "' 2>/dev/null";
-  if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
-  std::filesystem::current_path(disk);
+  const TinyDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
   const TBytes old = TwoWinnersFile();
   // fill what is left
   std::ofstream filler("filler", std::ios::binary);
@@ -398,9 +421,6 @@ TEST_F(WinnersFileTest, SaveOnAFullDiskKeepsTheOldFile) {
   ExpectToldOnce(Telling(SaveWinners), TNotice::WinnersNotSaved, "No space left");
   EXPECT_EQ(ReadBytes(WinnersFileName), old);
   EXPECT_FALSE(TemporaryLeftBeside(WinnersFileName));
-
-  std::filesystem::current_path(disk.parent_path());
-  std::system(("umount '" + disk.string() + "'").c_str());
 }
 
 // A read-only directory for real, where the system enforces it (not for root).

@@ -25,7 +25,9 @@ using TWinnersImage = std::array<unsigned char, WinnersFileSize>;
 // Only Load or Save runs at any moment, so one image serves both.
 TWinnersImage WinnersImage;
 
+// The one place the file's path is kept: relative to the working directory unless absolute.
 const char* WinnersPath = WinnersFileName;
+// Set by a load that found a file it could not read: that file is never overwritten.
 bool ReadOnly = false;
 
 int SystemOpen(const char* path, int flags) {
@@ -34,7 +36,8 @@ int SystemOpen(const char* path, int flags) {
 int SystemCreateTemporary(char* pathTemplate) {
   return mkostemp(pathTemplate, O_CLOEXEC);
 }
-TWinnersFileSteps Steps = {SystemOpen, read, SystemCreateTemporary, write};
+constexpr TWinnersFileSteps SystemSteps = {SystemOpen, read, SystemCreateTemporary, write};
+TWinnersFileSteps Steps = SystemSteps;
 
 // A save's paths, in fixed buffers so that saving allocates nothing.
 using TPath = std::array<char, PATH_MAX>;
@@ -271,5 +274,5 @@ TWinnersFileSteps& WinnersFileSteps() {
 }
 
 TWinnersFileSteps SystemWinnersFileSteps() {
-  return {SystemOpen, read, SystemCreateTemporary, write};
+  return SystemSteps;
 }
