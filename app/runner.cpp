@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -289,7 +290,8 @@ std::string TRunner::Run(const TCommand& command) {
 int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trace) {
   TRunner runner(trace);
   std::string line;
-  for (int lineNumber = 1; std::getline(script, line); ++lineNumber) {
+  int lineNumber = 1;
+  for (; std::getline(script, line); ++lineNumber) {
     const TParsed parsed = ParseLine(line);
     std::string problem = parsed.Problem;
     if (problem.empty() && parsed.Command) problem = runner.Run(*parsed.Command);
@@ -298,6 +300,12 @@ int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trac
                 << '\n';
       return ExitBadLine;
     }
+  }
+  // a script that stops on a read error is not a shorter script
+  if (script.bad()) {
+    std::cerr << "tarvolin-headless: " << scriptName << ": line " << lineNumber
+              << ": cannot read the script\n";
+    return ExitBadLine;
   }
   return 0;
 }
@@ -313,6 +321,13 @@ int RunnerMain(int argc, char** argv, TRunTrace* trace) {
   const std::string_view scriptName = argv[1];
   std::ifstream file;
   if (scriptName != "-") {
+    // a directory opens like a file on some systems and then reads as nothing
+    std::error_code error;
+    if (std::filesystem::is_directory(argv[1], error)) {
+      std::cerr << "tarvolin-headless: cannot read the script " << scriptName
+                << ": it is a directory\n";
+      return ExitBadLine;
+    }
     file.open(argv[1]);
     if (!file) {
       std::cerr << "tarvolin-headless: cannot read the script " << scriptName << '\n';

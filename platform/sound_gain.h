@@ -1,34 +1,36 @@
 // Loudness arithmetic for the sound devices: the game gives volume and pan in hundredths of a
-// decibel; the desktop's mixer wants a channel volume and two stereo gains, the browser's audio
-// graph exact amplitudes. Used on every play.
+// decibel; every copy of a wave plays at exactly that gain, mixed by the desktop's audio thread
+// or by the browser's audio graph. Used on every play.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-inline constexpr int MixerFullVolume = 128;  // the mixer's channel volume at full level
-inline constexpr int StereoFullGain = 255;   // the mixer's stereo gain of an unattenuated side
-
-// The amplitude factor 0..1 of a volume in hundredths of a decibel (0 full, -10000 silent):
-// 10^(volume / 2000). Volumes above 0 play at full level.
+// The amplitude factor 0..1 of a volume in hundredths of a decibel: 10^(volume / 2000). Volumes
+// above 0 play at full level; -10000 and below are silent.
 double VolumeAmplitude(int volume);
 
 // The amplitude factors 0..1 of the two sides for a pan in hundredths of a decibel: the side away
-// from the pan is attenuated by |pan| hundredths of a decibel, the other stays at 1.
+// from the pan is attenuated by |pan| (negative pan leans left, so the right side is quieter), the
+// other stays at 1. A pan of 10000 or more silences the far side.
 struct TStereoAmplitudes {
   double Left = 1.0;
   double Right = 1.0;
 };
 TStereoAmplitudes PanAmplitudes(int pan);
 
-// The mixer volume 0..128 of a volume in hundredths of a decibel (0 full, -10000 silent):
-// amplitude 10^(volume / 2000), rounded. Volumes above 0 play at full level.
-int MixerVolume(int volume);
-
-struct TStereoGains {
-  uint8_t Left = StereoFullGain;
-  uint8_t Right = StereoFullGain;
+// The amplitude factors of one play on the left and right side.
+struct TVoiceGains {
+  float Left = 1.0f;
+  float Right = 1.0f;
 };
 
-// The stereo gains of a pan in hundredths of a decibel: the side away from the pan is attenuated
-// by |pan| hundredths of a decibel (negative pan leans left, so the right side is quieter).
-TStereoGains PanGains(int pan);
+// The gains of a volume and a pan: both sides at the volume's amplitude, the far side attenuated
+// by the pan on top.
+TVoiceGains VoiceGains(int volume, int pan);
+
+// Adds frames of a mono wave at these gains to interleaved 16-bit device samples of `channels`
+// channels, saturating: the first two channels are left and right, further ones stay as they
+// are, and a single channel gets the mean of both sides.
+void MixVoice(int16_t* device, int channels, const int16_t* wave, std::size_t frames,
+              TVoiceGains gains);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "engine/globals.h"
 #include "engine/rules/game.h"
@@ -145,6 +147,36 @@ TEST_F(PanelBoardTest, WinnersBoardShowsTheSelectedType) {
   EXPECT_NE(FindQueuedText(660, 495, FontSmallDark, "ANNA"), 0);
   for (int e = 1; e <= TextCount; ++e) {
     EXPECT_FALSE(TextQueue.GlyphX[e] == 700 && TextQueue.GlyphY[e] == 495) << e;
+  }
+}
+
+TEST_F(PanelBoardTest, WinnersBoardQueuesLabelsThenNamesThenScores) {
+  const std::array<std::string, WinnerPlaces + 1> names = {"", "A", "BB", "CCC", "DDDD", "EEEEE"};
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    WinnerNames[4][place].Assign(names[place]);
+    WinnerScores[4][place] = place;
+  }
+  game_.Tick();
+
+  // every column top to bottom, the columns one after another
+  std::vector<int> order = {FindQueuedText(665, 446, 7, "  SIEGER")};
+  const auto font = [](int place) { return place == 1 ? 1 : 6; };
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    order.push_back(
+        FindQueuedText(646, 465 + 10 * place, font(place), std::to_string(place) + "."));
+  }
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    order.push_back(FindQueuedText(660, 465 + 10 * place, font(place), names[place]));
+  }
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    order.push_back(
+        FindQueuedText(700, 465 + 10 * place, font(place), "      " + std::to_string(place)));
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    ASSERT_NE(order[k], 0) << "text " << k;
+    if (k > 0) {
+      EXPECT_LT(order[k - 1], order[k]) << "text " << k;
+    }
   }
 }
 

@@ -529,6 +529,29 @@ TEST_F(RunnerTest, ScriptIsReadFromStandardInput) {
   EXPECT_EQ(State("s.json")["TickCount"].Int(), 12);
 }
 
+// A script that cannot be read is no empty script: exit 2, a message naming it, nothing runs.
+TEST_F(RunnerTest, UnreadableScriptIsABadScript) {
+  struct TCase {
+    const char* Name;
+    std::string Script;
+  };
+  fs::create_directory(Path("folder"));
+  const TCase cases[] = {
+      {"a directory", "folder"},
+      {"missing", "missing.txt"},
+      {"a read error", "/proc/self/mem"},  // reading its first page fails with EIO
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string command = "cd '" + dir_.string() + "' && '" + RunnerPath.string() + "' '" +
+                                c.Script + "' >/dev/null 2>errors.txt";
+    EXPECT_EQ(ExitStatus(std::system(command.c_str())), 2);
+    const std::string errors = ReadFile(Path("errors.txt"));
+    EXPECT_NE(errors.find(c.Script), std::string::npos) << errors;
+    EXPECT_NE(errors.find("cannot read the script"), std::string::npos) << errors;
+  }
+}
+
 // A copy of the runner in an empty folder finds no art: the game's message, exit 1.
 TEST_F(RunnerTest, MissingPictureStopsTheStartWithTheGamesMessage) {
   const fs::path lonely = Path("tarvolin-headless");

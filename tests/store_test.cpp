@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <string_view>
 
 #include "engine/globals.h"
@@ -286,6 +287,35 @@ TEST(CarriedColumn, FollowsTheMouseAndLightsTheStoreColumnWhileRunning) {
   EXPECT_EQ(Pool.X[column[1]], StoreRowX(4));
   EXPECT_EQ(Pool.Y[column[1]], 248);
   EXPECT_EQ(Pool.Picture[StoreField(9, 1)], PictureLitField);
+}
+
+// The mouse may be reported anywhere in 32 bits: nothing overflows, the column stays off the
+// screen on the mouse's side, and no far position counts as over a drop field.
+TEST(CarriedColumn, FarMousePositionsKeepTheColumnOffTheScreen) {
+  struct TCase {
+    int X;
+    int Y;
+    int16_t StoneX;
+    int16_t TopY;  // the top stone, lifted 52 above the mouse
+  };
+  const TCase cases[] = {
+      {INT_MIN, INT_MIN, INT16_MIN, INT16_MIN},
+      {INT_MAX, INT_MAX, INT16_MAX, INT16_MAX},
+      {40000, 300, INT16_MAX, 248},
+      {65536 + MiddleX, 65536 + DropY, INT16_MAX, INT16_MAX},  // would wrap onto a drop field
+      {-32800, 32800, INT16_MIN, 32748},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.X << ", " << c.Y);
+    StartBoardGame(FiveColumns);
+    const std::array<int, 4> column = CarryNewColumn();
+    HoldMouse(c.X, c.Y);
+    RunFrame();
+    EXPECT_EQ(CarriedStones[1], column[1]) << "dropped far from the board";
+    EXPECT_EQ(Pool.X[column[1]], c.StoneX);
+    EXPECT_EQ(Pool.Y[column[1]], c.TopY);
+    EXPECT_EQ(Pool.X[column[3]], c.StoneX);
+  }
 }
 
 // The three ways a column lands, and the ways it does not.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <string>
 
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winners_file.h"
 #include "engine/world/layouts.h"
@@ -201,6 +203,38 @@ TEST_F(ConfirmWinnerTest, EnterStoresTheNameSavesAndSetsUpANewGame) {
   WinnerNames[Type][3].Assign("LOST");
   LoadWinners();
   EXPECT_EQ(NamesOf(Type), "A B CB C D ");
+}
+
+int CreateInAFullDirectory(char*) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// The board shows the new entry, but it will not be there next time: the player is told.
+TEST_F(ConfirmWinnerTest, FailedSaveIsShownOverTheNewGame) {
+  HeadlessGame game;
+  game.Load();
+  EndGameWith(800);
+  game.Tick();
+  WinnersFileSteps().CreateTemporary = CreateInAFullDirectory;
+  testing::internal::CaptureStderr();
+  game.Move(52, 398);  // ENTER
+  game.Press(TMouseButton::Left);
+  game.Tick();
+  game.Release(TMouseButton::Left);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  WinnersFileSteps() = SystemWinnersFileSteps();
+
+  EXPECT_EQ(errors.rfind("tarvolin: ruzev.dat could not be saved", 0), 0u) << errors;
+  EXPECT_EQ(NamesOf(Type), "A B - C D ");  // the table in memory keeps the entry
+  EXPECT_EQ(Screen, ScreenGame);
+  game.Tick();
+  for (int line = 0; line < NoticeLines; ++line) {
+    EXPECT_NE(FindQueuedText(240, 320 + 20 * line, 2, NoticeLine(TNotice::WinnersNotSaved, line)),
+              0)
+        << line;
+  }
+  PostNotice(TNotice::None);
 }
 
 TEST_F(ConfirmWinnerTest, NeuThenEnterStoresADash) {

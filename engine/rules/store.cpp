@@ -3,6 +3,9 @@
 // board.
 #include "engine/rules/store.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
@@ -32,10 +35,16 @@ bool FieldSpansX(int field, int x) {
   return Pool.X[field] - Pool.HalfWidth[field] < x && x < Pool.X[field] + Pool.HalfWidth[field];
 }
 
-void MoveStone(int stone, int x, int y) {
+// A sprite position holds 16 bits. A far mouse keeps the column off the screen on its own side:
+// wrapping would bring it back onto the screen far from the mouse (65936 would draw at 400).
+int16_t SpritePosition(int64_t position) {
+  return static_cast<int16_t>(std::clamp<int64_t>(position, INT16_MIN, INT16_MAX));
+}
+
+void MoveStone(int stone, int64_t x, int64_t y) {
   if (!IsStone(stone)) return;
-  Pool.X[stone] = static_cast<int16_t>(x);
-  Pool.Y[stone] = static_cast<int16_t>(y);
+  Pool.X[stone] = SpritePosition(x);
+  Pool.Y[stone] = SpritePosition(y);
 }
 
 void SetStoneLayer(int stone, int16_t layer) {
@@ -108,6 +117,7 @@ void PayFillBonuses() {
 // Drop: the carried column goes onto a drop field and the fields below it.
 
 bool MouseOnField(int field) {
+  // strict bounds round the centre, compared without subtracting: the mouse may lie anywhere
   return MouseInside(Pool.X[field] - DropReach, Pool.Y[field] - DropReach,
                      Pool.X[field] + DropReach, Pool.Y[field] + DropReach);
 }
@@ -267,7 +277,7 @@ void StorePickStep() {
 void CarriedColumnStep() {
   if (ColumnCarried()) {
     for (int slot = 1; slot <= StoreSlotCount; ++slot) {
-      MoveStone(CarriedStones[slot], MouseX, MouseY - CarryLift[slot]);
+      MoveStone(CarriedStones[slot], MouseX, int64_t{MouseY} - CarryLift[slot]);
     }
   }
   if (GameRunning == 0 || GameEnded != 0) return;

@@ -16,6 +16,7 @@
 #include "engine/shell/waves.h"
 #include "engine/ui/help.h"
 #include "engine/ui/info.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
@@ -108,6 +109,8 @@ void ResetAllState() {
   ResetScorePopups();
   ResetTextQueue();
   ClearTypedName();
+  ResetNotices();
+  ResetWinnersFile();
 }
 
 void RunScreen() {

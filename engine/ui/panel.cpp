@@ -8,6 +8,7 @@
 
 #include "engine/globals.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
@@ -121,20 +122,31 @@ void MenuStep() {
   }
 }
 
+int BoardRowFont(int place) {
+  return place == 1 ? CaptionFont : EntryFont;
+}
+int BoardRowTextY(int place) {
+  return BoardRowY + BoardRowStep * place;
+}
+
+// The header, then the five place labels, then the five names, then the five scores.
 void QueueWinnersBoard() {
   QueueText(665, 446, SelectedFont, 0, "  SIEGER");
   if (GameMode < 1 || GameMode > GameTypeCount) return;
   for (int place = 1; place <= WinnerPlaces; ++place) {
-    const int y = BoardRowY + BoardRowStep * place;
-    const int font = place == 1 ? CaptionFont : EntryFont;
     TShortString<4> label;
     label.AppendNumber(place);
     label.Append('.');
-    QueueText(646, y, font, 0, label.View());
-    QueueText(660, y, font, 0, WinnerNames[GameMode][place].View());
+    QueueText(646, BoardRowTextY(place), BoardRowFont(place), 0, label.View());
+  }
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    QueueText(660, BoardRowTextY(place), BoardRowFont(place), 0,
+              WinnerNames[GameMode][place].View());
+  }
+  for (int place = 1; place <= WinnerPlaces; ++place) {
     TShortString<20> score;
     if (FormatRightAligned(WinnerScores[GameMode][place], BoardScoreWidth, score)) {
-      QueueText(700, y, font, 0, score.View());
+      QueueText(700, BoardRowTextY(place), BoardRowFont(place), 0, score.View());
     }
   }
 }
@@ -162,5 +174,6 @@ void DrawControlPanel() {
   if (GameMode != modeBefore) NewGame();
   QueueWinnersBoard();
   if (DialogOpen == 1 && Pool.Tag[DialogBoxSlot] == DialogTagExit) QueueDialogTexts();
+  QueueNotice();
   QueueTitle();
 }

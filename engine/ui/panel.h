@@ -11,8 +11,8 @@ inline constexpr std::string_view CreditLine1 = "FREEWARE";
 inline constexpr std::string_view CreditLine2 = "NUR MIT DER MAUS!";
 
 // Called by the frame routine once per frame on every screen, after the screen's routine and
-// before the object update. Queues the panel's texts; while no game runs (or the game has ended)
-// a click on a menu entry selects that game type, and a new type gets its board at once.
+// before the object update. Queues the panel's texts and a notice; while no game runs (or the game
+// has ended) a click on a menu entry selects that game type, and a new type gets its board at once.
 void DrawControlPanel();
 
 // Set by the desktop game: while sound is switched off, the SOUND button shows "AUS" in place of

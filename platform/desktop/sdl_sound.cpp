@@ -5,7 +5,9 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/sound_gain.h"
 
@@ -14,9 +16,6 @@ namespace {
 constexpr int DeviceRate = 44100;
 constexpr int DeviceChannels = 2;
 constexpr int DeviceChunkSamples = 1024;  // about 23 ms of latency
-// copies overlap freely: a settling stone may start a sound in every tick
-constexpr int MixerChannels = 64;
-
 // ALSA prints several lines of its own on stderr when it finds no sound card; our one line says
 // enough. Its message handler is switched off when the library is there to be loaded.
 using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
@@ -38,27 +37,23 @@ void SilenceAlsa() {
 SdlSound::~SdlSound() {
   if (opener_.joinable()) opener_.join();
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (Mix_Chunk* chunk : chunks_) {
-    if (chunk != nullptr) Mix_FreeChunk(chunk);  // the sample data stays ours, freed after this
-  }
+  Mix_HookMusic(nullptr, nullptr);  // the voices' samples are freed after this
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlSound::Prepare(WaveList& waves) {
   if (opener_.joinable()) return;  // prepared once
-  std::vector<PendingWave> pending;
+  std::vector<TPendingWave> pending;
   for (TWave& wave : waves.Items()) {
     wave.Handle = static_cast<int>(pending.size());
     pending.push_back({wave.SampleRate, wave.Samples});
   }
-  chunks_.assign(pending.size(), nullptr);
   converted_.resize(pending.size());
   opener_ = std::thread([this, pending = std::move(pending)] { OpenDevice(pending); });
 }
 
-void SdlSound::OpenDevice(const std::vector<PendingWave>& waves) {
+void SdlSound::OpenDevice(const std::vector<TPendingWave>& waves) {
   SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tarvolin: no sound device (%s); playing silently\n", SDL_GetError());
@@ -69,63 +64,83 @@ void SdlSound::OpenDevice(const std::vector<PendingWave>& waves) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  Mix_AllocateChannels(MixerChannels);
   open_ = true;
-  for (size_t handle = 0; handle < waves.size(); ++handle) {
-    std::vector<uint8_t> data = Convert(waves[handle]);
-    if (data.empty()) continue;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(data.data(), static_cast<Uint32>(data.size()));
-    if (chunk == nullptr) continue;
-    // moving the vector keeps its buffer, so the chunk's pointer stays valid
-    converted_[handle] = std::move(data);
-    chunks_[handle] = chunk;
-  }
-  ready_.store(true, std::memory_order_release);
-}
-
-std::vector<uint8_t> SdlSound::Convert(const PendingWave& wave) {
   int deviceRate = 0;
   Uint16 deviceFormat = 0;
   int deviceChannels = 0;
-  std::vector<uint8_t> data;
-  if (wave.Samples.empty() || wave.SampleRate <= 0 ||
-      Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
-    return data;
+  if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) return;
+  // the voices mix 16-bit samples at the device's rate; the pan needs to know its channels
+  if (deviceFormat != AUDIO_S16SYS || deviceChannels < 1) return;
+  deviceChannels_ = deviceChannels;
+  for (size_t handle = 0; handle < waves.size(); ++handle) {
+    converted_[handle] = Convert(waves[handle], deviceRate);
   }
-  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, wave.SampleRate, deviceFormat,
-                                               static_cast<Uint8>(deviceChannels), deviceRate);
-  if (stream == nullptr) return data;
+  // from here on the audio thread reads the converted samples, which no longer change
+  Mix_HookMusic(MixVoices, this);
+  ready_.store(true, std::memory_order_release);
+}
+
+std::vector<int16_t> SdlSound::Convert(const TPendingWave& wave, int deviceRate) {
+  std::vector<int16_t> samples;
+  if (wave.Samples.empty() || wave.SampleRate <= 0) return samples;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, 1, wave.SampleRate, AUDIO_S16SYS, 1, deviceRate);
+  if (stream == nullptr) return samples;
   const auto bytes = static_cast<int>(wave.Samples.size() * sizeof(int16_t));
   if (SDL_AudioStreamPut(stream, wave.Samples.data(), bytes) == 0 &&
       SDL_AudioStreamFlush(stream) == 0) {
-    data.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-    const int got = SDL_AudioStreamGet(stream, data.data(), static_cast<int>(data.size()));
-    data.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(int16_t));
+    const int got = SDL_AudioStreamGet(stream, samples.data(),
+                                       static_cast<int>(samples.size() * sizeof(int16_t)));
+    samples.resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
   }
   SDL_FreeAudioStream(stream);
-  return data;
+  return samples;
 }
 
 void SdlSound::Play(const TWave& wave, int volume, int pan) {
-  if (!ready_.load(std::memory_order_acquire) || !open_ || wave.Handle < 0 ||
-      wave.Handle >= static_cast<int>(chunks_.size()) ||
-      chunks_[static_cast<size_t>(wave.Handle)] == nullptr) {
+  if (!ready_.load(std::memory_order_acquire) || wave.Handle < 0 ||
+      wave.Handle >= static_cast<int>(converted_.size()) ||
+      converted_[static_cast<size_t>(wave.Handle)].empty()) {
     return;
   }
-  const int channel = FreeChannel();
-  if (channel < 0) return;
-  // volume and pan go onto the idle channel before the copy starts, so not one sample of it is
-  // mixed with the settings of the channel's previous copy
-  Mix_Volume(channel, MixerVolume(volume));
-  const TStereoGains gains = PanGains(pan);
-  Mix_SetPanning(channel, gains.Left, gains.Right);
-  Mix_PlayChannel(channel, chunks_[static_cast<size_t>(wave.Handle)], 0);
+  const uint32_t queued = playsQueued_.load(std::memory_order_relaxed);
+  // a full queue means the audio thread has stalled: the play is dropped, not waited for
+  if (queued - playsTaken_.load(std::memory_order_acquire) >= PlayQueueCapacity) return;
+  plays_[queued % PlayQueueCapacity] = {wave.Handle, VoiceGains(volume, pan)};
+  playsQueued_.store(queued + 1, std::memory_order_release);
 }
 
-int SdlSound::FreeChannel() {
-  const int free = Mix_GroupAvailable(-1);
-  if (free >= 0) return free;
-  const int oldest = Mix_GroupOldest(-1);
-  if (oldest >= 0) Mix_HaltChannel(oldest);
-  return oldest;
+void SdlSound::StartQueuedPlays() {
+  const uint32_t queued = playsQueued_.load(std::memory_order_acquire);
+  uint32_t taken = playsTaken_.load(std::memory_order_relaxed);
+  for (; taken != queued; ++taken) {
+    const TPlay& play = plays_[taken % PlayQueueCapacity];
+    TVoice* voice = &voices_[0];
+    for (TVoice& candidate : voices_) {
+      if (candidate.Samples == nullptr) {
+        voice = &candidate;
+        break;
+      }
+      if (candidate.Started < voice->Started) voice = &candidate;
+    }
+    const std::vector<int16_t>& samples = converted_[static_cast<size_t>(play.Handle)];
+    *voice = {samples.data(), samples.size(), 0, play.Gains, ++voicesStarted_};
+  }
+  playsTaken_.store(taken, std::memory_order_release);
+}
+
+void SdlSound::MixVoices(void* self, uint8_t* stream, int bytes) {
+  auto& sound = *static_cast<SdlSound*>(self);
+  sound.StartQueuedPlays();
+  auto* device = reinterpret_cast<int16_t*>(stream);
+  const auto channels = static_cast<size_t>(sound.deviceChannels_);
+  const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / channels;
+  for (TVoice& voice : sound.voices_) {
+    if (voice.Samples == nullptr) continue;
+    const size_t count = std::min(frames, voice.Length - voice.Position);
+    MixVoice(device, sound.deviceChannels_, voice.Samples + voice.Position, count, voice.Gains);
+    voice.Position += count;
+    if (voice.Position == voice.Length) voice.Samples = nullptr;
+  }
 }
