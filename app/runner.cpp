@@ -18,6 +18,7 @@
 #include "app/runner_bot.h"
 #include "app/runner_frame.h"
 #include "app/runner_game.h"
+#include "app/runner_script.h"
 #include "app/runner_state.h"
 #include "engine/shell/assets.h"
 
@@ -63,23 +64,6 @@ TWords SplitWords(std::string_view line) {
 
 // ---------------------------------------------------------------------------------------------
 // COMMANDS
-
-enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot };
-
-struct TCommand {
-  TCommandKind Kind = TCommandKind::Tick;
-  int64_t First = 0;   // the number, or x of a position
-  int64_t Second = 0;  // y of a position
-  TMouseButton Button = TMouseButton::Left;
-  bool Ctrl = false;
-  std::string File;
-};
-
-// A command read from a line, or what is wrong with the line.
-struct TParsed {
-  std::optional<TCommand> Command;  // empty for a blank or comment line, or a bad one
-  std::string Problem;              // empty unless the line is bad
-};
 
 struct TSyntax {
   std::string_view Name;
@@ -182,6 +166,8 @@ bool ParseArguments(const TWords& words, TCommand& command, std::string& problem
   return false;
 }
 
+}  // namespace
+
 TParsed ParseLine(std::string_view line) {
   TParsed parsed;
   const TWords words = SplitWords(line);
@@ -212,25 +198,9 @@ TParsed ParseLine(std::string_view line) {
 // ---------------------------------------------------------------------------------------------
 // RUNNING A COMMAND
 
-class TRunner {
- public:
-  explicit TRunner(TRunTrace* trace) : trace_(trace) {
-    if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
-  }
-
-  // Runs one command; returns what is wrong with it when it cannot run in the present state.
-  // BitmapError and the like from the load tick pass through.
-  std::string Run(const TCommand& command);
-
- private:
-  void RunTicks(int64_t count) {
-    for (int64_t i = 0; i < count && !game_.Ended(); ++i) game_.Tick();
-  }
-
-  TRunTrace* trace_;
-  TRunnerGame game_;
-  TBot bot_;
-};
+TRunner::TRunner(TRunTrace* trace) : trace_(trace) {
+  if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
+}
 
 std::string TRunner::Run(const TCommand& command) {
   const auto x = static_cast<int>(command.First);
@@ -287,6 +257,8 @@ std::string TRunner::Run(const TCommand& command) {
   }
   return {};
 }
+
+namespace {
 
 // The running executable's own path, so the art beside it is found also when the runner was
 // started through PATH; argv[0] when the system does not tell.
