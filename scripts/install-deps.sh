@@ -7,6 +7,10 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
 )
+# scripts/fuzz.sh: the fuzz targets are built with clang and linked with libFuzzer
+if [ "${TARVOLIN_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
