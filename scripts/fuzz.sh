@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang, libFuzzer and the sanitizers, and runs each for a bounded
-# time on its seed corpus and dictionary. Fails on any finding; the input that caused it is kept
-# as build-fuzz/finding-TARGET-*. FUZZ_SECONDS sets the time per target (default 60).
+# time on its seed corpus and dictionary. Fails on any finding, after every target has run; the
+# input that caused it is kept as build-fuzz/finding-TARGET-*. FUZZ_SECONDS sets the time per
+# target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TARVOLIN_FUZZ=1 scripts/install-deps.sh
@@ -11,6 +12,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
 cmake --build "$build" --target fuzz_winners fuzz_bitmap fuzz_runner
 
 seconds=${FUZZ_SECONDS:-60}
+failed=()
 for target in winners bitmap runner; do
   # new inputs go to a scratch corpus; the seeds in the repository stay as they are
   grown=$(mktemp -d)
@@ -22,6 +24,10 @@ for target in winners bitmap runner; do
   rm -rf "$grown"
   if [ "$status" -ne 0 ]; then
     echo "fuzz_$target: finding (exit $status); the input is in $build/finding-$target-*" >&2
-    exit 1
+    failed+=("$target")
   fi
 done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz: findings in ${failed[*]}" >&2
+  exit 1
+fi

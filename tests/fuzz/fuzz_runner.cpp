@@ -19,9 +19,9 @@
 
 namespace {
 
-// Enough to reach the first full store rows, drops and explosions; few enough that an input
-// runs in well under a second.
-constexpr int64_t TickBudget = 600;
+// Enough to fill the first store rows and drop them; few enough that an input runs in about a
+// second on the fuzz build, where every tick draws a whole frame under the sanitizers.
+constexpr int64_t TickBudget = 400;
 
 // State and frame commands go here instead of to files the input would name.
 class TDiscardTrace : public TRunTrace {
