@@ -18,6 +18,7 @@
 #include "app/headless_game.h"
 #include "app/runner_bot.h"
 #include "app/runner_frame.h"
+#include "app/runner_script.h"
 #include "app/runner_state.h"
 
 namespace {
@@ -62,23 +63,6 @@ TWords SplitWords(std::string_view line) {
 
 // ---------------------------------------------------------------------------------------------
 // COMMANDS
-
-enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot };
-
-struct TCommand {
-  TCommandKind Kind = TCommandKind::Tick;
-  int64_t First = 0;   // the number, or x of a position
-  int64_t Second = 0;  // y of a position
-  TMouseButton Button = TMouseButton::Left;
-  bool Ctrl = false;
-  std::string File;
-};
-
-// A command read from a line, or what is wrong with the line.
-struct TParsed {
-  std::optional<TCommand> Command;  // empty for a blank or comment line, or a bad one
-  std::string Problem;              // empty unless the line is bad
-};
 
 struct TSyntax {
   std::string_view Name;
@@ -181,6 +165,8 @@ bool ParseArguments(const TWords& words, TCommand& command, std::string& problem
   return false;
 }
 
+}  // namespace
+
 TParsed ParseLine(std::string_view line) {
   TParsed parsed;
   const TWords words = SplitWords(line);
@@ -211,25 +197,9 @@ TParsed ParseLine(std::string_view line) {
 // ---------------------------------------------------------------------------------------------
 // RUNNING A COMMAND
 
-class TRunner {
- public:
-  explicit TRunner(TRunTrace* trace) : trace_(trace) {
-    if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
-  }
-
-  // Runs one command; returns what is wrong with it when it cannot run in the present state.
-  // BitmapError and the like from the load tick pass through.
-  std::string Run(const TCommand& command);
-
- private:
-  void RunTicks(int64_t count) {
-    for (int64_t i = 0; i < count && !game_.Ended(); ++i) game_.Tick();
-  }
-
-  TRunTrace* trace_;
-  THeadlessGame game_;
-  TBot bot_;
-};
+TRunner::TRunner(TRunTrace* trace) : trace_(trace) {
+  if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
+}
 
 std::string TRunner::Run(const TCommand& command) {
   const auto x = static_cast<int>(command.First);
@@ -285,6 +255,8 @@ std::string TRunner::Run(const TCommand& command) {
   }
   return {};
 }
+
+namespace {
 
 // Runs the script to its end or to its first bad line.
 int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trace) {

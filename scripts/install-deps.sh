@@ -16,6 +16,10 @@ if [ "${1:-}" = "--desktop-measure" ]; then
 else
   packages+=("$@")
 fi
+# scripts/fuzz.sh: the fuzz targets are built with clang and linked with libFuzzer
+if [ "${TARVOLIN_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

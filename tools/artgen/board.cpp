@@ -19,7 +19,6 @@ constexpr int ShadowSize = 27;
 constexpr int StoneColours = 6;
 constexpr int FieldPictures = 8;
 constexpr int LitField = 7;
-constexpr int DropField = 8;
 
 // The stones' colours, 1..6: red, green, blue, yellow, violet, cyan.
 constexpr std::array<TColour, StoneColours + 1> StoneColour = {{

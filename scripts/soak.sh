@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The long soak: the bot plays all eight boards, 200,000 ticks in all (SOAK_TICKS), on the
+# sanitizer build, with the board's invariants checked after every tick. Fails at the first
+# broken invariant or sanitizer report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=build-sanitize  # the same build as TARVOLIN_SANITIZE=1 scripts/test.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOLIN_SANITIZE=ON \
+  -DTARVOLIN_BENCH=OFF >/dev/null
+cmake --build "$build" --target tarvolin-soak
+soak="$PWD/$build/tarvolin-soak"
+scratch=$(mktemp -d)  # the bot's winners go to ruzev.dat here
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" && "$soak" "${SOAK_TICKS:-200000}"
