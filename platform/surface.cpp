@@ -70,17 +70,25 @@ void PictureSurface::LoadFromRgb(int width, int height, const uint8_t* rgb) {
   for (size_t i = 0; i < pixels_.size(); ++i) {
     pixels_[i] = Rgb565(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
   }
-  runsStale_ = true;
+  BuildOpaqueRuns();  // here, so that drawing from this picture never allocates
 }
 
 void PictureSurface::SetTransparentColour(unsigned r, unsigned g, unsigned b) {
   key_ = Rgb565(r, g, b);
-  runsStale_ = true;
+  BuildOpaqueRuns();
 }
 
 void PictureSurface::Fill(TPixel colour) {
-  std::fill(pixels_.begin(), pixels_.end(), colour);
   runsStale_ = true;
+  if (pixels_.empty()) return;
+  const auto low = static_cast<unsigned char>(colour & 0xFF);
+  if (low == colour >> 8) {  // black and every grey of this kind: a plain byte fill
+    std::memset(pixels_.data(), low, pixels_.size() * sizeof(TPixel));
+    return;
+  }
+  // any other colour: one row by hand, then copies of it
+  std::fill_n(pixels_.data(), width_, colour);
+  for (int y = 1; y < height_; ++y) std::memcpy(Row(y), Row(0), sizeof(TPixel) * width_);
 }
 
 void PictureSurface::BuildOpaqueRuns() const {
@@ -102,6 +110,42 @@ void PictureSurface::BuildOpaqueRuns() const {
   rowRunStart_[height_] = static_cast<uint32_t>(runs_.size());
   runsStale_ = false;
 }
+
+namespace {
+
+// Copies count pixels. Runs of a sprite row are mostly short, so these are moved with a few
+// overlapping fixed-size copies the compiler turns into plain loads and stores, not a call.
+template <size_t Bytes>
+void CopyBlock(void* to, const void* from) {
+  unsigned char block[Bytes];
+  std::memcpy(block, from, Bytes);
+  std::memcpy(to, block, Bytes);
+}
+
+void CopyPixels(TPixel* to, const TPixel* from, size_t count) {
+  const size_t bytes = count * sizeof(TPixel);
+  unsigned char* out = reinterpret_cast<unsigned char*>(to);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
+  if (bytes > 64) {
+    std::memcpy(out, in, bytes);
+  } else if (bytes >= 32) {
+    CopyBlock<32>(out, in);
+    CopyBlock<32>(out + bytes - 32, in + bytes - 32);
+  } else if (bytes >= 16) {
+    CopyBlock<16>(out, in);
+    CopyBlock<16>(out + bytes - 16, in + bytes - 16);
+  } else if (bytes >= 8) {
+    CopyBlock<8>(out, in);
+    CopyBlock<8>(out + bytes - 8, in + bytes - 8);
+  } else if (bytes >= 4) {
+    CopyBlock<4>(out, in);
+    CopyBlock<4>(out + bytes - 4, in + bytes - 4);
+  } else if (bytes == 2) {
+    *to = *from;
+  }
+}
+
+}  // namespace
 
 bool PictureSurface::Clip(int& x, int& y, const PictureSurface& src, TRect& source) const {
   // The source rectangle first stays inside its own surface...
@@ -149,7 +193,7 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
 
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
   ForEachOpaqueSpan(x, y, src, source, [](const TPixel* from, TPixel* to, int count) {
-    std::memcpy(to, from, sizeof(TPixel) * static_cast<size_t>(count));
+    CopyPixels(to, from, static_cast<size_t>(count));
   });
 }
 

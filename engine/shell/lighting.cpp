@@ -24,11 +24,13 @@ constexpr double RoundingLimit = 1.0e6;
 int RoundHalfEven(double value) {
   // far beyond anything a tile or a sprite needs, and keeps a sum of 50 lights inside int range
   value = std::clamp(value, -RoundingLimit, RoundingLimit);
-  const double lower = std::floor(value);
+  // the floor in integers: the floor lights every tile by every light, and a library call for
+  // each of those costs more than the rest of the lighting together
+  const auto truncated = static_cast<int>(value);
+  const int lower = truncated - (value < truncated ? 1 : 0);
   const double fraction = value - lower;
-  double rounded = lower;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
-  return static_cast<int>(rounded);
+  const bool odd = (lower & 1) != 0;
+  return lower + ((fraction > 0.5 || (fraction == 0.5 && odd)) ? 1 : 0);
 }
 
 void AddLight(int x, int y, double factor) {

@@ -16,6 +16,9 @@ class HeadlessBackend : public PlatformBackend {
     int Pan;
   };
 
+  // Room for every play of a tick, so recording them does not allocate while the game runs.
+  HeadlessBackend() { plays_.reserve(PlaysPerTickReserved); }
+
   void Present(const PictureSurface& backBuffer) override;
   void PlayWave(const TWave& wave, int volume, int pan) override;
   void Close() override { closed_ = true; }
@@ -28,6 +31,8 @@ class HeadlessBackend : public PlatformBackend {
   int FramesPresented() const { return framesPresented_; }
 
  private:
+  static constexpr size_t PlaysPerTickReserved = 64;  // more than the game's sound triggers
+
   PictureSurface lastFrame_{DisplayWidth, DisplayHeight};
   std::vector<TPlay> plays_;
   bool closed_ = false;
