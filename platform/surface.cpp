@@ -180,13 +180,20 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
   src.RefreshOpaqueRuns();
   // a source column sx lands on column sx + shift of this surface
   const int shift = x - source.Left;
+  const OpaqueRun* runs = src.runs_.data();
   for (int sy = source.Top; sy < source.Bottom; ++sy) {
     const TPixel* from = src.Row(sy);
     TPixel* to = Row(y + sy - source.Top);
-    for (uint32_t r = src.rowRunStart_[sy]; r < src.rowRunStart_[sy + 1]; ++r) {
-      const int start = std::max<int>(src.runs_[r].Start, source.Left);
-      const int end = std::min<int>(src.runs_[r].Start + src.runs_[r].Length, source.Right);
-      if (start < end) action(from + start, to + start + shift, end - start);
+    // a row of a wide sheet holds the runs of many cells: skip to the first that reaches the
+    // rectangle, and stop at the first that begins right of it
+    const OpaqueRun* run = std::partition_point(
+        runs + src.rowRunStart_[sy], runs + src.rowRunStart_[sy + 1],
+        [&source](const OpaqueRun& r) { return r.Start + r.Length <= source.Left; });
+    const OpaqueRun* rowEnd = runs + src.rowRunStart_[sy + 1];
+    for (; run != rowEnd && run->Start < source.Right; ++run) {
+      const int start = std::max<int>(run->Start, source.Left);
+      const int end = std::min<int>(run->Start + run->Length, source.Right);
+      action(from + start, to + start + shift, end - start);
     }
   }
 }
@@ -195,6 +202,14 @@ void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect so
   ForEachOpaqueSpan(x, y, src, source, [](const TPixel* from, TPixel* to, int count) {
     CopyPixels(to, from, static_cast<size_t>(count));
   });
+}
+
+void PictureSurface::Copy(int x, int y, const PictureSurface& src, TRect source) {
+  if (!Clip(x, y, src, source)) return;
+  const auto count = static_cast<size_t>(source.Right - source.Left);
+  for (int sy = source.Top; sy < source.Bottom; ++sy) {
+    CopyPixels(Row(y + sy - source.Top) + x, src.Row(sy) + source.Left, count);
+  }
 }
 
 void PictureSurface::AddBlend(int x, int y, const PictureSurface& src, TRect source, int strength) {

@@ -91,13 +91,21 @@ void UpdateShake() {
 
 void DrawFloor() {
   PictureSurface* screen = BackBuffer();
+  LightFloor();  // a tile's light does not depend on the tiles drawn before it
+  if (screen == nullptr || FloorSheet == nullptr) return;
+  // The floor is drawn first onto the back buffer cleared to black, its tiles side by side. Where
+  // black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed copy
+  // would, and needs no look at the pixels.
+  const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
   for (int i = 1; i <= FloorTileCount; ++i) {
-    LightTile(i);
-    if (screen == nullptr || FloorSheet == nullptr) continue;
     const int left = TileBrightness[i] * FloorTileSize;
     const int top = TilePattern[i] * FloorTileSize;
-    screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet,
-                      {left, top, left + FloorTileSize, top + FloorTileSize});
+    const TRect cell{left, top, left + FloorTileSize, top + FloorTileSize};
+    if (keyIsClearColour) {
+      screen->Copy(TileX[i], TileY[i], *FloorSheet, cell);
+    } else {
+      screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet, cell);
+    }
   }
 }
 
