@@ -122,7 +122,7 @@ void CopyBlock(void* to, const void* from) {
   std::memcpy(to, block, Bytes);
 }
 
-void CopyPixels(TPixel* to, const TPixel* from, size_t count) {
+[[gnu::always_inline]] inline void CopyPixels(TPixel* to, const TPixel* from, size_t count) {
   const size_t bytes = count * sizeof(TPixel);
   unsigned char* out = reinterpret_cast<unsigned char*>(to);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(from);

@@ -23,7 +23,11 @@ class HeadlessBackend : public PlatformBackend {
   void PlayWave(const TWave& wave, int volume, int pan) override;
   void Close() override { closed_ = true; }
 
-  const PictureSurface& LastFrame() const { return lastFrame_; }
+  // The page last presented; black before the first. The drawing surface leaves that page
+  // alone until the next flip, so it is kept, not copied.
+  const PictureSurface& LastFrame() const {
+    return lastFrame_ != nullptr ? *lastFrame_ : blackFrame_;
+  }
   // The plays since the last ForgetPlays, in order.
   const std::vector<TPlay>& Plays() const { return plays_; }
   void ForgetPlays() { plays_.clear(); }
@@ -33,7 +37,8 @@ class HeadlessBackend : public PlatformBackend {
  private:
   static constexpr size_t PlaysPerTickReserved = 64;  // more than the game's sound triggers
 
-  PictureSurface lastFrame_{DisplayWidth, DisplayHeight};
+  PictureSurface blackFrame_{DisplayWidth, DisplayHeight};
+  const PictureSurface* lastFrame_ = nullptr;
   std::vector<TPlay> plays_;
   bool closed_ = false;
   int framesPresented_ = 0;

@@ -31,13 +31,15 @@ namespace {
 std::atomic<bool> Counting{false};
 std::atomic<long> Allocations{0};
 
-void Count() {
-  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1);
-}
-
 }  // namespace
 
 #if TARVOLIN_COUNTS_ALLOCATIONS
+namespace {
+void Count() {
+  if (Counting.load(std::memory_order_relaxed)) Allocations.fetch_add(1);
+}
+}  // namespace
+
 // glibc's own allocator under its internal names; everything below counts and forwards to it.
 extern "C" {
 void* __libc_malloc(size_t size);
