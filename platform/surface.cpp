@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
@@ -198,7 +202,52 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+constexpr int PixelsPerBlock = 8;
+// Sprites up to this width are copied by masks: their rows break into many short runs.
+constexpr int MaskedCopyWidth = 64;
+
+// Puts the non-key pixels of one block of eight in place, the key pixels leave the target as it
+// was. Doing it twice over the same pixels gives the same, so blocks may overlap.
+inline void CopyBlockMasked(TPixel* to, const TPixel* from, __m128i key) {
+  const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  const __m128i isKey = _mm_cmpeq_epi16(pixels, key);
+  const __m128i result =
+      _mm_or_si128(_mm_and_si128(isKey, target), _mm_andnot_si128(isKey, pixels));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), result);
+}
+
+// A row of count >= 8 pixels in blocks of eight; the last block ends at the row's end.
+inline void CopyRowMasked(TPixel* to, const TPixel* from, int count, __m128i key) {
+  int i = 0;
+  for (; i + PixelsPerBlock <= count; i += PixelsPerBlock) CopyBlockMasked(to + i, from + i, key);
+  if (i < count) {
+    i = count - PixelsPerBlock;
+    CopyBlockMasked(to + i, from + i, key);
+  }
+}
+
+}  // namespace
+#endif
+
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
+#if defined(__SSE2__)
+  const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
+  if (width >= PixelsPerBlock && width <= MaskedCopyWidth) {
+    if (!Clip(x, y, src, source)) return;
+    const int count = source.Right - source.Left;
+    if (count >= PixelsPerBlock) {
+      const __m128i key = _mm_set1_epi16(static_cast<short>(src.key_));
+      for (int sy = source.Top; sy < source.Bottom; ++sy) {
+        CopyRowMasked(Row(y + sy - source.Top) + x, src.Row(sy) + source.Left, count, key);
+      }
+      return;
+    }
+  }
+#endif
   ForEachOpaqueSpan(x, y, src, source, [](const TPixel* from, TPixel* to, int count) {
     CopyPixels(to, from, static_cast<size_t>(count));
   });

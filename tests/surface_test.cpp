@@ -138,6 +138,30 @@ TEST(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
   }
 }
 
+// Sprites of every width up to beyond the widest a keyed copy moves by masks, with key pixels
+// scattered through them, at places that cut them at either edge.
+TEST(CopyKeyed, CopiesSpritesOfEveryWidthPixelForPixel) {
+  PictureSurface sheet(80, 3);
+  sheet.SetTransparentColour(255, 0, 255);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const bool key = (x * 7 + y * 3) % 5 == 0 || (x / 9) % 3 == y;
+      sheet.At(x, y) = key ? sheet.TransparentPixel() : Rgb565(3 * x, 60 * y, 200);
+    }
+  }
+  for (int width = 1; width <= 80; ++width) {
+    for (const int x : {-3, 0, 7, 90 - width + 2}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " at " << x);
+      PictureSurface screen(90, 3);
+      screen.Fill(Background);
+      const TRect source{80 - width, 0, 80, 3};
+      const PictureSurface expected = ReferenceCopy(screen, x, 0, sheet, source);
+      screen.CopyKeyed(x, 0, sheet, source);
+      ExpectSamePixels(screen, expected);
+    }
+  }
+}
+
 TEST(Copy, CopiesKeyPixelsTooAndClipsLikeTheKeyedCopy) {
   struct Case {
     const char* what;
