@@ -209,25 +209,25 @@ constexpr int PixelsPerBlock = 8;
 // Sprites up to this width are copied by masks: their rows break into many short runs.
 constexpr int MaskedCopyWidth = 64;
 
-// Puts the non-key pixels of one block of eight in place, the key pixels leave the target as it
-// was. Doing it twice over the same pixels gives the same, so blocks may overlap.
-inline void CopyBlockMasked(TPixel* to, const TPixel* from, __m128i key) {
+// One block of eight pixels as the copy leaves it: the source where it is not the key, the
+// target where it is.
+inline __m128i MaskedBlock(const TPixel* from, const TPixel* to, __m128i key) {
   const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
   const __m128i isKey = _mm_cmpeq_epi16(pixels, key);
-  const __m128i result =
-      _mm_or_si128(_mm_and_si128(isKey, target), _mm_andnot_si128(isKey, pixels));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), result);
+  return _mm_or_si128(_mm_and_si128(isKey, target), _mm_andnot_si128(isKey, pixels));
 }
 
-// A row of count >= 8 pixels in blocks of eight; the last block ends at the row's end.
+// A row of count >= 8 pixels in blocks of eight. The last block ends at the row's end and may
+// overlap the one before; it is worked out before anything of the row is stored, so it sees the
+// target as it was (and a load never waits for an overlapping store).
 inline void CopyRowMasked(TPixel* to, const TPixel* from, int count, __m128i key) {
-  int i = 0;
-  for (; i + PixelsPerBlock <= count; i += PixelsPerBlock) CopyBlockMasked(to + i, from + i, key);
-  if (i < count) {
-    i = count - PixelsPerBlock;
-    CopyBlockMasked(to + i, from + i, key);
+  const int last = count - PixelsPerBlock;
+  const __m128i lastBlock = MaskedBlock(from + last, to + last, key);
+  for (int i = 0; i < last; i += PixelsPerBlock) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), MaskedBlock(from + i, to + i, key));
   }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), lastBlock);
 }
 
 }  // namespace
