@@ -21,16 +21,13 @@ constexpr double LightReach = 512.0;
 constexpr double NearestDistance = 0.0001;
 // Subtracted from the summed contributions, so faint light leaves the floor dark.
 constexpr int Ambient = 10;
+// Far beyond anything a tile or a sprite needs, and keeps a sum of 50 lights inside int range.
 constexpr double RoundingLimit = 1.0e6;
-
-}  // namespace
-
-namespace {
 
 // Adding and taking away 1.5 * 2^52 leaves a value below 2^51 rounded to the nearest integer,
 // halves to the even one: the same as RoundHalfEven in the rounding mode the game runs in, the one
 // its square roots and divisions are rounded in too. It takes no branch and no library call, and
-// the floor needs it for every tile and every light.
+// the floor needs it for every tile and every light. (A build with -ffast-math would fold it away.)
 constexpr double RoundingShift = 6755399441055744.0;
 
 // What one light adds to a tile's brightness, rounded on its own; reach is the light's strength
@@ -87,7 +84,7 @@ int TileBrightnessOf(int sum) {
 
 int RoundHalfEven(double value) {
   value = std::clamp(value, -RoundingLimit, RoundingLimit);
-  // the floor in integers rather than by a library call
+  // the floor in integers rather than by a library call, exact whatever the rounding mode
   const auto truncated = static_cast<int>(value);
   const int lower = truncated - (value < truncated ? 1 : 0);
   const double fraction = value - lower;
