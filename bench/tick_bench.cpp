@@ -1,7 +1,17 @@
 // Benchmarks of one whole tick (logic, drawing, sounds, flip) on the headless platform: the quiet
-// opening screen, the largest board with a lit button, and a busy game in which stones fall and
-// explode and pop-ups rise in the same tick.
+// opening screen, the largest board with a lit button, a busy game in which stones fall and
+// explode and pop-ups rise in the same tick, and the help screen with the longest text.
+//
+// A tick cannot be faster than moving its pixels, so every tick is also reported against that
+// floor: the counter frame_copies is the tick's CPU time divided by the time a memcpy of one full
+// frame takes, measured in the same run right after the tick's own repetition.
 #include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
 
 #include "bench/bench_game.h"
 #include "engine/globals.h"
@@ -13,6 +23,53 @@
 #include "engine/world/pool.h"
 
 namespace {
+
+constexpr size_t FrameBytes = sizeof(TPixel) * DisplayWidth * DisplayHeight;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The CPU time of one memcpy of a full frame: the median of several batches, so a batch that
+// another program interrupted does not count.
+double FrameCopySeconds() {
+  constexpr int Batches = 15;
+  constexpr int CopiesPerBatch = 20;
+  static std::vector<unsigned char> from(FrameBytes, 1);
+  static std::vector<unsigned char> to(FrameBytes);
+  std::array<double, Batches> perCopy{};
+  for (double& seconds : perCopy) {
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < CopiesPerBatch; ++i) {
+      std::memcpy(to.data(), from.data(), FrameBytes);
+      benchmark::ClobberMemory();
+    }
+    seconds = (ThreadCpuSeconds() - start) / CopiesPerBatch;
+  }
+  std::nth_element(perCopy.begin(), perCopy.begin() + Batches / 2, perCopy.end());
+  return perCopy[Batches / 2];
+}
+
+// Reports the CPU time of one tick as a multiple of the full-frame copy; tickSeconds is the CPU
+// time of all the iterations' ticks together.
+void ReportFrameCopies(benchmark::State& state, double tickSeconds) {
+  const double perTick = tickSeconds / static_cast<double>(state.iterations());
+  state.counters["frame_copies"] = perTick / FrameCopySeconds();
+}
+
+// The floor itself: one full frame of 800 x 600 16-bit pixels moved by memcpy.
+void BM_FrameCopy(benchmark::State& state) {
+  std::vector<unsigned char> from(FrameBytes, 1);
+  std::vector<unsigned char> to(FrameBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), FrameBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FrameBytes);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 // The largest board: 189 fields in three bands.
 constexpr int LargestBoard = 1;
@@ -71,7 +128,9 @@ int LiveStones() {
 // The opening screen: board of game type 3, no game running. Every tick is the same work.
 void BM_TickOpeningScreen(benchmark::State& state) {
   TBenchGame game;
+  const double start = ThreadCpuSeconds();
   for (auto _ : state) game.Tick();
+  ReportFrameCopies(state, ThreadCpuSeconds() - start);
 }
 BENCHMARK(BM_TickOpeningScreen)->Unit(benchmark::kMicrosecond);
 
@@ -82,7 +141,9 @@ void BM_TickLargestBoardPointerOnButton(benchmark::State& state) {
   GameMode = LargestBoard;
   NewGame();
   game.Move(StartButtonX, StartButtonY);
+  const double start = ThreadCpuSeconds();
   for (auto _ : state) game.Tick();
+  ReportFrameCopies(state, ThreadCpuSeconds() - start);
 }
 BENCHMARK(BM_TickLargestBoardPointerOnButton)->Unit(benchmark::kMicrosecond);
 
@@ -92,21 +153,33 @@ void BM_TickBusyGame(benchmark::State& state) {
   int stones = 0;
   int killsBefore = 0;
   int killsAfter = 0;
+  double tickSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     SetUpBusyGame();
     stones = LiveStones();
     killsBefore = Kills;
     state.ResumeTiming();
+    const double start = ThreadCpuSeconds();
     game.Tick();
-    state.PauseTiming();
+    tickSeconds += ThreadCpuSeconds() - start;
     killsAfter = Kills;
-    state.ResumeTiming();
   }
   state.counters["stones"] = stones;
   state.counters["exploded"] = killsAfter - killsBefore;  // 1 when stones exploded in the tick
+  ReportFrameCopies(state, tickSeconds);
 }
 BENCHMARK(BM_TickBusyGame)->Unit(benchmark::kMicrosecond);
+
+// The help screen as its button leaves it: the longest text of the game over the lit floor.
+void BM_TickHelpScreen(benchmark::State& state) {
+  TBenchGame game;
+  Screen = ScreenHelp;
+  const double start = ThreadCpuSeconds();
+  for (auto _ : state) game.Tick();
+  ReportFrameCopies(state, ThreadCpuSeconds() - start);
+}
+BENCHMARK(BM_TickHelpScreen)->Unit(benchmark::kMicrosecond);
 
 // Setting up a game: the board's neighbour links compare every pair of fields.
 void BM_NewGame(benchmark::State& state) {

@@ -16,7 +16,7 @@ struct TWave;
 class PlatformBackend {
  public:
   virtual ~PlatformBackend() = default;
-  // The back buffer becomes visible.
+  // The back buffer becomes visible. It stays unchanged until the next Present.
   virtual void Present(const PictureSurface& backBuffer) = 0;
   // Starts a new copy of the wave with this volume and pan (hundredths of a decibel).
   virtual void PlayWave(const TWave& wave, int volume, int pan) = 0;
@@ -27,24 +27,33 @@ class PlatformBackend {
 inline constexpr int DisplayWidth = 800;
 inline constexpr int DisplayHeight = 600;
 
-// The full-screen drawing surface: a back buffer of 800 x 600 at 16 bits per pixel.
+// The full-screen drawing surface: a back buffer of 800 x 600 at 16 bits per pixel, flipped as
+// two pages: the page just presented stays untouched while the game draws the next frame into
+// the other one, so a flip moves no pixels.
 class DrawingSurface {
  public:
   explicit DrawingSurface(PlatformBackend& backend)
-      : backend_(backend), back_(DisplayWidth, DisplayHeight) {}
-  PictureSurface& Surface() { return back_; }
-  const PictureSurface& Surface() const { return back_; }
-  void Fill(TPixel colour) { back_.Fill(colour); }
-  void Flip() { backend_.Present(back_); }
-  int Width() const { return back_.Width(); }
-  int Height() const { return back_.Height(); }
+      : backend_(backend),
+        pages_{PictureSurface(DisplayWidth, DisplayHeight),
+               PictureSurface(DisplayWidth, DisplayHeight)} {}
+  // The back buffer: after a flip it is the other page, holding an older frame until cleared.
+  PictureSurface& Surface() { return pages_[back_]; }
+  const PictureSurface& Surface() const { return pages_[back_]; }
+  void Fill(TPixel colour) { Surface().Fill(colour); }
+  void Flip() {
+    backend_.Present(pages_[back_]);
+    back_ = 1 - back_;
+  }
+  int Width() const { return Surface().Width(); }
+  int Height() const { return Surface().Height(); }
   // Leaves full screen; the form closes after it.
   void Release() { released_ = true; }
   bool Released() const { return released_; }
 
  private:
   PlatformBackend& backend_;
-  PictureSurface back_;
+  PictureSurface pages_[2];
+  int back_ = 0;
   bool released_ = false;
 };
 

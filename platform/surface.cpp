@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
@@ -36,17 +40,25 @@ void PictureSurface::LoadFromRgb(int width, int height, const uint8_t* rgb) {
   for (size_t i = 0; i < pixels_.size(); ++i) {
     pixels_[i] = Rgb565(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
   }
-  runsStale_ = true;
+  BuildOpaqueRuns();  // here, so that drawing from this picture never allocates
 }
 
 void PictureSurface::SetTransparentColour(unsigned r, unsigned g, unsigned b) {
   key_ = Rgb565(r, g, b);
-  runsStale_ = true;
+  BuildOpaqueRuns();
 }
 
 void PictureSurface::Fill(TPixel colour) {
-  std::fill(pixels_.begin(), pixels_.end(), colour);
   runsStale_ = true;
+  if (pixels_.empty()) return;
+  const auto low = static_cast<unsigned char>(colour & 0xFF);
+  if (low == colour >> 8) {  // black and every grey of this kind: a plain byte fill
+    std::memset(pixels_.data(), low, pixels_.size() * sizeof(TPixel));
+    return;
+  }
+  // any other colour: one row by hand, then copies of it
+  std::fill_n(pixels_.data(), width_, colour);
+  for (int y = 1; y < height_; ++y) std::memcpy(Row(y), Row(0), sizeof(TPixel) * width_);
 }
 
 void PictureSurface::BuildOpaqueRuns() const {
@@ -68,6 +80,42 @@ void PictureSurface::BuildOpaqueRuns() const {
   rowRunStart_[height_] = static_cast<uint32_t>(runs_.size());
   runsStale_ = false;
 }
+
+namespace {
+
+// Copies count pixels. Runs of a sprite row are mostly short, so these are moved with a few
+// overlapping fixed-size copies the compiler turns into plain loads and stores, not a call.
+template <size_t Bytes>
+void CopyBlock(void* to, const void* from) {
+  unsigned char block[Bytes];
+  std::memcpy(block, from, Bytes);
+  std::memcpy(to, block, Bytes);
+}
+
+[[gnu::always_inline]] inline void CopyPixels(TPixel* to, const TPixel* from, size_t count) {
+  const size_t bytes = count * sizeof(TPixel);
+  unsigned char* out = reinterpret_cast<unsigned char*>(to);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(from);
+  if (bytes > 64) {
+    std::memcpy(out, in, bytes);
+  } else if (bytes >= 32) {
+    CopyBlock<32>(out, in);
+    CopyBlock<32>(out + bytes - 32, in + bytes - 32);
+  } else if (bytes >= 16) {
+    CopyBlock<16>(out, in);
+    CopyBlock<16>(out + bytes - 16, in + bytes - 16);
+  } else if (bytes >= 8) {
+    CopyBlock<8>(out, in);
+    CopyBlock<8>(out + bytes - 8, in + bytes - 8);
+  } else if (bytes >= 4) {
+    CopyBlock<4>(out, in);
+    CopyBlock<4>(out + bytes - 4, in + bytes - 4);
+  } else if (bytes == 2) {
+    *to = *from;
+  }
+}
+
+}  // namespace
 
 bool PictureSurface::Clip(int& x, int& y, const PictureSurface& src, TRect& source) const {
   // The source rectangle first stays inside its own surface...
@@ -102,21 +150,81 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
   src.RefreshOpaqueRuns();
   // a source column sx lands on column sx + shift of this surface
   const int shift = x - source.Left;
+  const OpaqueRun* runs = src.runs_.data();
   for (int sy = source.Top; sy < source.Bottom; ++sy) {
     const TPixel* from = src.Row(sy);
     TPixel* to = Row(y + sy - source.Top);
-    for (uint32_t r = src.rowRunStart_[sy]; r < src.rowRunStart_[sy + 1]; ++r) {
-      const int start = std::max<int>(src.runs_[r].Start, source.Left);
-      const int end = std::min<int>(src.runs_[r].Start + src.runs_[r].Length, source.Right);
-      if (start < end) action(from + start, to + start + shift, end - start);
+    // a row of a wide sheet holds the runs of many cells: skip to the first that reaches the
+    // rectangle, and stop at the first that begins right of it
+    const OpaqueRun* run = std::partition_point(
+        runs + src.rowRunStart_[sy], runs + src.rowRunStart_[sy + 1],
+        [&source](const OpaqueRun& r) { return r.Start + r.Length <= source.Left; });
+    const OpaqueRun* rowEnd = runs + src.rowRunStart_[sy + 1];
+    for (; run != rowEnd && run->Start < source.Right; ++run) {
+      const int start = std::max<int>(run->Start, source.Left);
+      const int end = std::min<int>(run->Start + run->Length, source.Right);
+      action(from + start, to + start + shift, end - start);
     }
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+constexpr int PixelsPerBlock = 8;
+// Sprites up to this width are copied by masks: their rows break into many short runs.
+constexpr int MaskedCopyWidth = 64;
+
+// One block of eight pixels as the copy leaves it: the source where it is not the key, the
+// target where it is.
+inline __m128i MaskedBlock(const TPixel* from, const TPixel* to, __m128i key) {
+  const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+  const __m128i isKey = _mm_cmpeq_epi16(pixels, key);
+  return _mm_or_si128(_mm_and_si128(isKey, target), _mm_andnot_si128(isKey, pixels));
+}
+
+// A row of count >= 8 pixels in blocks of eight. The last block ends at the row's end and may
+// overlap the one before; it is worked out before anything of the row is stored, so it sees the
+// target as it was (and a load never waits for an overlapping store).
+inline void CopyRowMasked(TPixel* to, const TPixel* from, int count, __m128i key) {
+  const int last = count - PixelsPerBlock;
+  const __m128i lastBlock = MaskedBlock(from + last, to + last, key);
+  for (int i = 0; i < last; i += PixelsPerBlock) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), MaskedBlock(from + i, to + i, key));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + last), lastBlock);
+}
+
+}  // namespace
+#endif
+
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
+#if defined(__SSE2__)
+  const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
+  if (width >= PixelsPerBlock && width <= MaskedCopyWidth) {
+    if (!Clip(x, y, src, source)) return;
+    const int count = source.Right - source.Left;
+    if (count >= PixelsPerBlock) {
+      const __m128i key = _mm_set1_epi16(static_cast<short>(src.key_));
+      for (int sy = source.Top; sy < source.Bottom; ++sy) {
+        CopyRowMasked(Row(y + sy - source.Top) + x, src.Row(sy) + source.Left, count, key);
+      }
+      return;
+    }
+  }
+#endif
   ForEachOpaqueSpan(x, y, src, source, [](const TPixel* from, TPixel* to, int count) {
-    std::memcpy(to, from, sizeof(TPixel) * static_cast<size_t>(count));
+    CopyPixels(to, from, static_cast<size_t>(count));
   });
+}
+
+void PictureSurface::Copy(int x, int y, const PictureSurface& src, TRect source) {
+  if (!Clip(x, y, src, source)) return;
+  const auto count = static_cast<size_t>(source.Right - source.Left);
+  for (int sy = source.Top; sy < source.Bottom; ++sy) {
+    CopyPixels(Row(y + sy - source.Top) + x, src.Row(sy) + source.Left, count);
+  }
 }
 
 void PictureSurface::AddBlend(int x, int y, const PictureSurface& src, TRect source, int strength) {

@@ -59,6 +59,9 @@ class PictureSurface {
   // Copies the source rectangle of src to (x, y) of this surface, leaving out src's transparent
   // pixels. The rectangle is clipped to both surfaces; nothing is written outside.
   void CopyKeyed(int x, int y, const PictureSurface& src, TRect source);
+  // Copies the source rectangle of src to (x, y) whole, transparent pixels included. Clipped like
+  // CopyKeyed.
+  void Copy(int x, int y, const PictureSurface& src, TRect source);
   // Adds the non-transparent pixels of the source rectangle, scaled by strength/255 (1..255),
   // channel by channel, saturating. Clipped like CopyKeyed.
   void AddBlend(int x, int y, const PictureSurface& src, TRect source, int strength);

@@ -119,6 +119,46 @@ TEST_F(Lighting, HalvesRoundToTheEvenNeighbour) {
   }
 }
 
+// The floor is lit all at once for drawing; every tile must get what LightTile gives it alone.
+TEST_F(Lighting, LightingTheWholeFloorGivesEveryTileWhatLightTileGives) {
+  struct Case {
+    const char* what;
+    int tiles;  // an odd count leaves one tile after the pairs
+    int lights;
+  };
+  const Case cases[] = {{"no light", 840, 0},
+                        {"the game's lamps", 840, 4},
+                        {"a full light list", 840, LightCapacity},
+                        {"an odd number of tiles", 77, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RandomSeed(11);
+    FloorTileCount = 0;
+    BuildFloor();
+    FloorTileCount = c.tiles;
+    LightCount = 0;
+    if (c.lights >= 4) AddGameLamps();
+    // the rest anywhere on and beside the screen, one on a tile's reference point, and halves
+    // that must round to the even neighbour
+    for (int l = LightCount; l < c.lights; ++l) {
+      AddLight(Random(900) - 50, Random(700) - 50, 0.1 * (1 + Random(30)));
+    }
+    if (c.lights > 6) {
+      LightX[5] = TileX[3];
+      LightY[5] = TileY[3];
+      LightX[6] = TileX[2] + 3;  // 3, 4, 5: exactly 5 pixels from tile 2
+      LightY[6] = TileY[2] + 4;
+      LightPower[6] = PowerGiving(12.5, 5.0);
+    }
+    LightFloor();
+    const auto all = TileBrightness;
+    for (int i = 1; i <= c.tiles; ++i) {
+      LightTile(i);
+      ASSERT_EQ(all[i], TileBrightness[i]) << "tile " << i;
+    }
+  }
+}
+
 TEST(RoundHalfEven, RoundsToNearestAndHalvesToEven) {
   const std::pair<double, int> cases[] = {{0.5, 0},   {1.5, 2},         {2.5, 2},  {-0.5, 0},
                                           {-1.5, -2}, {2.49, 2},        {2.51, 3}, {-2.51, -3},

@@ -105,6 +105,102 @@ TEST(CopyKeyed, ClipsAtEveryEdgeOfBothSurfaces) {
   }
 }
 
+// One row of runs of every length from 1 to 40 pixels, each followed by a key pixel: short and
+// long runs are moved by different code, and a wide row's runs are searched for the rectangle.
+TEST(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
+  PictureSurface sheet(40 * 41 / 2 + 40, 2);
+  int x = 0;
+  for (int length = 1; length <= 40; ++length, ++x) {
+    for (int i = 0; i < length; ++i, ++x) {
+      sheet.At(x, 0) = Rgb565(length * 6, i * 6, 90);
+      sheet.At(x, 1) = Rgb565(i * 6, length * 6, 30);
+    }
+  }
+  struct Case {
+    const char* what;
+    int x;
+    TRect source;
+  };
+  const Case cases[] = {
+      {"the whole row", 0, {0, 0, sheet.Width(), 2}},
+      {"a rectangle cutting runs at both ends", 3, {100, 0, 700, 2}},
+      {"a rectangle inside one run", 5, {781, 0, 800, 2}},
+      {"a rectangle of key pixels and short runs", 0, {0, 0, 9, 1}},
+      {"the end of the row", 1, {sheet.Width() - 50, 0, sheet.Width(), 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureSurface screen(sheet.Width(), 2);
+    screen.Fill(Background);
+    const PictureSurface expected = ReferenceCopy(screen, c.x, 0, sheet, c.source);
+    screen.CopyKeyed(c.x, 0, sheet, c.source);
+    ExpectSamePixels(screen, expected);
+  }
+}
+
+// Sprites of every width up to beyond the widest a keyed copy moves by masks, with key pixels
+// scattered through them, at places that cut them at either edge.
+TEST(CopyKeyed, CopiesSpritesOfEveryWidthPixelForPixel) {
+  PictureSurface sheet(80, 3);
+  sheet.SetTransparentColour(255, 0, 255);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      const bool key = (x * 7 + y * 3) % 5 == 0 || (x / 9) % 3 == y;
+      sheet.At(x, y) = key ? sheet.TransparentPixel() : Rgb565(3 * x, 60 * y, 200);
+    }
+  }
+  for (int width = 1; width <= 80; ++width) {
+    for (const int x : {-3, 0, 7, 90 - width + 2}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << " at " << x);
+      PictureSurface screen(90, 3);
+      screen.Fill(Background);
+      const TRect source{80 - width, 0, 80, 3};
+      const PictureSurface expected = ReferenceCopy(screen, x, 0, sheet, source);
+      screen.CopyKeyed(x, 0, sheet, source);
+      ExpectSamePixels(screen, expected);
+    }
+  }
+}
+
+TEST(Copy, CopiesKeyPixelsTooAndClipsLikeTheKeyedCopy) {
+  struct Case {
+    const char* what;
+    int x, y;
+    TRect source;
+  };
+  const Case cases[] = {
+      {"inside", 1, 1, {0, 0, 5, 4}},           {"left and top", -1, -2, {0, 0, 5, 4}},
+      {"right and bottom", 6, 5, {0, 0, 5, 4}}, {"source beyond its sheet", 2, 1, {-2, -1, 9, 9}},
+      {"wholly outside", 8, 1, {0, 0, 5, 4}},
+  };
+  PictureSurface sheet = MakeSheet();
+  sheet.SetTransparentColour(0, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureSurface screen(8, 6);
+    screen.Fill(Background);
+    // a keyed copy of the same sheet with no key pixel left gives what the whole copy must
+    PictureSurface opaque = sheet;
+    opaque.SetTransparentColour(255, 255, 255);
+    const PictureSurface expected = ReferenceCopy(screen, c.x, c.y, opaque, c.source);
+    screen.Copy(c.x, c.y, sheet, c.source);
+    ExpectSamePixels(screen, expected);
+  }
+}
+
+TEST(Fill, SetsEveryPixelToTheColour) {
+  // black and 0x4242 fill byte by byte, the others pixel by pixel
+  for (const TPixel colour : {TPixel{0}, TPixel{0x4242}, Rgb565(255, 0, 255), Background}) {
+    SCOPED_TRACE(colour);
+    PictureSurface screen(7, 3);
+    screen.At(6, 2) = 1;
+    screen.Fill(colour);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 7; ++x) ASSERT_EQ(screen.At(x, y), colour) << x << ", " << y;
+    }
+  }
+}
+
 TEST(CopyKeyed, SeesPixelsAndKeysChangedAfterTheLastCopy) {
   PictureSurface sheet(3, 1);
   PictureSurface screen(3, 1);

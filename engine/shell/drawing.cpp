@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -49,17 +50,52 @@ void ListVisibleObjects() {
   }
 }
 
-// Selection sort by layer. Among equal layers the first found stays the minimum, and the exchange
-// may carry an object behind others of its layer: objects of one layer are drawn in exactly the
-// order this produces, which the look of overlapping pieces depends on.
+// A tournament tree over the list positions 1..VisibleCount: every node holds the smallest layer
+// below it, and positions already sorted hold NoLayer. The smallest layer of the unsorted
+// positions, and the first position that holds it, are found in a walk down the tree.
+constexpr int TreeLeaves = 1024;
+static_assert(TreeLeaves >= PoolCapacity);
+constexpr int32_t NoLayer = std::numeric_limits<int32_t>::max();  // above every int16 layer
+std::array<int32_t, 2 * TreeLeaves> LayerTree{};
+
+void SetTreeLayer(int position, int32_t layer) {
+  int node = TreeLeaves + position - 1;
+  LayerTree[node] = layer;
+  for (node /= 2; node >= 1; node /= 2) {
+    LayerTree[node] = std::min(LayerTree[2 * node], LayerTree[2 * node + 1]);
+  }
+}
+
+void BuildLayerTree() {
+  std::fill(LayerTree.begin() + TreeLeaves, LayerTree.end(), NoLayer);
+  for (int p = 1; p <= VisibleCount; ++p) LayerTree[TreeLeaves + p - 1] = VisibleLayer[p];
+  for (int node = TreeLeaves - 1; node >= 1; --node) {
+    LayerTree[node] = std::min(LayerTree[2 * node], LayerTree[2 * node + 1]);
+  }
+}
+
+// The first position holding the smallest layer: the left subtree wins a tie.
+int FirstSmallestPosition() {
+  int node = 1;
+  while (node < TreeLeaves) {
+    node = LayerTree[2 * node] == LayerTree[node] ? 2 * node : 2 * node + 1;
+  }
+  return node - TreeLeaves + 1;
+}
+
+// Selection sort by layer: for every position j, the first smallest layer among positions j..n
+// is exchanged with position j. Among equal layers the first found stays the minimum, and the
+// exchange may carry an object behind others of its layer: objects of one layer are drawn in
+// exactly the order this produces, which the look of overlapping pieces depends on. The tree only
+// finds each minimum faster than a scan would.
 void SortVisibleByLayer() {
+  BuildLayerTree();
   for (int j = 1; j <= VisibleCount; ++j) {
-    int smallest = j;
-    for (int p = j + 1; p <= VisibleCount; ++p) {
-      if (VisibleLayer[p] < VisibleLayer[smallest]) smallest = p;
-    }
+    const int smallest = FirstSmallestPosition();
     std::swap(VisibleList[smallest], VisibleList[j]);
     std::swap(VisibleLayer[smallest], VisibleLayer[j]);
+    if (smallest != j) SetTreeLayer(smallest, VisibleLayer[smallest]);
+    SetTreeLayer(j, NoLayer);
   }
 }
 
@@ -91,13 +127,21 @@ void UpdateShake() {
 
 void DrawFloor() {
   PictureSurface* screen = BackBuffer();
+  LightFloor();  // a tile's light does not depend on the tiles drawn before it
+  if (screen == nullptr || FloorSheet == nullptr) return;
+  // The floor is drawn first onto the back buffer cleared to black, its tiles side by side. Where
+  // black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed copy
+  // would, and needs no look at the pixels.
+  const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
   for (int i = 1; i <= FloorTileCount; ++i) {
-    LightTile(i);
-    if (screen == nullptr || FloorSheet == nullptr) continue;
     const int left = TileBrightness[i] * FloorTileSize;
     const int top = TilePattern[i] * FloorTileSize;
-    screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet,
-                      {left, top, left + FloorTileSize, top + FloorTileSize});
+    const TRect cell{left, top, left + FloorTileSize, top + FloorTileSize};
+    if (keyIsClearColour) {
+      screen->Copy(TileX[i], TileY[i], *FloorSheet, cell);
+    } else {
+      screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet, cell);
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 
 class PictureSurface;
 
+// The frame loop clears the back buffer to black at the start of every tick.
+inline constexpr uint16_t ClearColour = 0;
+
 // The screen swing that explosions start.
 inline int32_t ShakeAmount = 0;    // amplitude in pixels, lowered by 1 per tick, at most 10
 inline int32_t ShakePrevious = 0;  // amplitude left by the last swing step; 0 starts afresh
@@ -22,6 +25,7 @@ void StartShake();
 // Lowers the swing by one step and turns its phase by half a swing.
 void UpdateShake();
 // Lights every floor tile, then draws it from the floor sheet by its brightness and pattern.
+// Expects the back buffer as the clear left it under the floor.
 void DrawFloor();
 // Draws every live object that meets the screen horizontally, lower layers first, swung
 // sideways, clipped to the screen.

@@ -41,7 +41,7 @@ void TForm1::FormCreate() {
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
-  DXDraw1.Fill(0);
+  DXDraw1.Fill(ClearColour);
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();

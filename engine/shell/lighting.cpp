@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/globals.h"
 
 namespace {
@@ -17,18 +21,75 @@ constexpr double LightReach = 512.0;
 constexpr double NearestDistance = 0.0001;
 // Subtracted from the summed contributions, so faint light leaves the floor dark.
 constexpr int Ambient = 10;
+// Far beyond anything a tile or a sprite needs, and keeps a sum of 50 lights inside int range.
 constexpr double RoundingLimit = 1.0e6;
+
+// Adding and taking away 1.5 * 2^52 leaves a value below 2^51 rounded to the nearest integer,
+// halves to the even one: the same as RoundHalfEven in the rounding mode the game runs in, the one
+// its square roots and divisions are rounded in too. It takes no branch and no library call, and
+// the floor needs it for every tile and every light. (A build with -ffast-math would fold it away.)
+constexpr double RoundingShift = 6755399441055744.0;
+
+// What one light adds to a tile's brightness, rounded on its own; reach is the light's strength
+// times LightReach.
+int LightShare(double reach, int lightX, int lightY, int tileX, int tileY) {
+  const double dx = lightX - tileX;
+  const double dy = lightY - tileY;
+  const double distance = std::sqrt(dx * dx + dy * dy);
+  const double share =
+      std::clamp(reach / (distance + NearestDistance), -RoundingLimit, RoundingLimit);
+  return static_cast<int>((share + RoundingShift) - RoundingShift);
+}
+
+// LightShare of one light for the tiles from..to - 1, added to their sums.
+void AddLightShares(double reach, int lightX, int lightY, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    TileBrightness[i] += LightShare(reach, lightX, lightY, TileX[i], TileY[i]);
+  }
+}
+
+#if defined(__SSE2__)
+// The same for two tiles at a time, with the same operations in the same order on each.
+int AddLightSharesInPairs(double reach, int lightX, int lightY, int from, int to) {
+  const __m128i lightXs = _mm_set1_epi32(lightX);
+  const __m128i lightYs = _mm_set1_epi32(lightY);
+  const __m128d reaches = _mm_set1_pd(reach);
+  const __m128d nearest = _mm_set1_pd(NearestDistance);
+  const __m128d low = _mm_set1_pd(-RoundingLimit);
+  const __m128d high = _mm_set1_pd(RoundingLimit);
+  const __m128d shift = _mm_set1_pd(RoundingShift);
+  int i = from;
+  for (; i + 2 <= to; i += 2) {
+    const auto load = [i](const std::array<int32_t, FloorTileCapacity + 1>& a) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&a[static_cast<size_t>(i)]));
+    };
+    const __m128d dx = _mm_cvtepi32_pd(_mm_sub_epi32(lightXs, load(TileX)));
+    const __m128d dy = _mm_cvtepi32_pd(_mm_sub_epi32(lightYs, load(TileY)));
+    const __m128d distance = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+    __m128d share = _mm_div_pd(reaches, _mm_add_pd(distance, nearest));
+    share = _mm_min_pd(_mm_max_pd(share, low), high);
+    share = _mm_sub_pd(_mm_add_pd(share, shift), shift);
+    const __m128i sums = _mm_add_epi32(load(TileBrightness), _mm_cvttpd_epi32(share));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&TileBrightness[static_cast<size_t>(i)]), sums);
+  }
+  return i;
+}
+#endif
+
+int TileBrightnessOf(int sum) {
+  return std::clamp(sum - Ambient, DarkestTile, BrightestTile);
+}
 
 }  // namespace
 
 int RoundHalfEven(double value) {
-  // far beyond anything a tile or a sprite needs, and keeps a sum of 50 lights inside int range
   value = std::clamp(value, -RoundingLimit, RoundingLimit);
-  const double lower = std::floor(value);
+  // the floor in integers rather than by a library call, exact whatever the rounding mode
+  const auto truncated = static_cast<int>(value);
+  const int lower = truncated - (value < truncated ? 1 : 0);
   const double fraction = value - lower;
-  double rounded = lower;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) rounded = lower + 1.0;
-  return static_cast<int>(rounded);
+  const bool odd = (lower & 1) != 0;
+  return lower + ((fraction > 0.5 || (fraction == 0.5 && odd)) ? 1 : 0);
 }
 
 void AddLight(int x, int y, double factor) {
@@ -56,13 +117,26 @@ void LightTile(int i) {
   if (i < 1 || i > FloorTileCount) return;
   int brightness = 0;
   for (int l = 1; l <= LightCount; ++l) {
-    const double dx = LightX[l] - TileX[i];
-    const double dy = LightY[l] - TileY[i];
-    const double distance = std::sqrt(dx * dx + dy * dy);
     // each light is rounded on its own before it is added
-    brightness += RoundHalfEven(LightPower[l] * LightReach / (distance + NearestDistance));
+    brightness += LightShare(LightPower[l] * LightReach, LightX[l], LightY[l], TileX[i], TileY[i]);
   }
-  TileBrightness[i] = std::clamp(brightness - Ambient, DarkestTile, BrightestTile);
+  TileBrightness[i] = TileBrightnessOf(brightness);
+}
+
+void LightFloor() {
+  // light by light over all tiles: the same sums as LightTile, with no dependency from one
+  // light's square root to the next
+  const int end = FloorTileCount + 1;
+  std::fill(TileBrightness.begin() + 1, TileBrightness.begin() + end, 0);
+  for (int l = 1; l <= LightCount; ++l) {
+    const double reach = LightPower[l] * LightReach;
+    int i = 1;
+#if defined(__SSE2__)
+    i = AddLightSharesInPairs(reach, LightX[l], LightY[l], i, end);
+#endif
+    AddLightShares(reach, LightX[l], LightY[l], i, end);
+  }
+  for (int i = 1; i < end; ++i) TileBrightness[i] = TileBrightnessOf(TileBrightness[i]);
 }
 
 void ResetLights() {

@@ -1,12 +1,8 @@
 // The headless platform: keeps the last frame, records plays.
 #include "platform/headless/headless_backend.h"
 
-#include <algorithm>
-
 void HeadlessBackend::Present(const PictureSurface& backBuffer) {
-  for (int y = 0; y < backBuffer.Height(); ++y) {
-    std::copy_n(backBuffer.Row(y), backBuffer.Width(), lastFrame_.Row(y));
-  }
+  lastFrame_ = &backBuffer;
   ++framesPresented_;
 }
 

@@ -16,11 +16,18 @@ class HeadlessBackend : public PlatformBackend {
     int Pan;
   };
 
+  // Room for every play of a tick, so recording them does not allocate while the game runs.
+  HeadlessBackend() { plays_.reserve(PlaysPerTickReserved); }
+
   void Present(const PictureSurface& backBuffer) override;
   void PlayWave(const TWave& wave, int volume, int pan) override;
   void Close() override { closed_ = true; }
 
-  const PictureSurface& LastFrame() const { return lastFrame_; }
+  // The page last presented; black before the first. The drawing surface leaves that page
+  // alone until the next flip, so it is kept, not copied.
+  const PictureSurface& LastFrame() const {
+    return lastFrame_ != nullptr ? *lastFrame_ : blackFrame_;
+  }
   // The plays since the last ForgetPlays, in order.
   const std::vector<TPlay>& Plays() const { return plays_; }
   void ForgetPlays() { plays_.clear(); }
@@ -28,7 +35,10 @@ class HeadlessBackend : public PlatformBackend {
   int FramesPresented() const { return framesPresented_; }
 
  private:
-  PictureSurface lastFrame_{DisplayWidth, DisplayHeight};
+  static constexpr size_t PlaysPerTickReserved = 64;  // more than the game's sound triggers
+
+  PictureSurface blackFrame_{DisplayWidth, DisplayHeight};
+  const PictureSurface* lastFrame_ = nullptr;
   std::vector<TPlay> plays_;
   bool closed_ = false;
   int framesPresented_ = 0;
