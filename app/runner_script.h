@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/headless_game.h"
 #include "app/runner.h"
 #include "app/runner_bot.h"
-#include "app/headless_game.h"
 
 enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot };
 

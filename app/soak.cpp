@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/board_invariants.h"
-#include "app/runner_bot.h"
 #include "app/headless_game.h"
+#include "app/runner_bot.h"
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/world/layouts.h"

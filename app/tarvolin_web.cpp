@@ -8,14 +8,14 @@
 #include <string>
 
 #include "app/runner_state.h"
+#include "app/web/browser_storage.h"
+#include "app/web/pointer_input.h"
 #include "engine/globals.h"
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/letterbox.h"
 #include "platform/tick_clock.h"
 #include "platform/web/browser_platform.h"
-#include "app/web/browser_storage.h"
-#include "app/web/pointer_input.h"
 
 namespace {
 

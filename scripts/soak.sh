@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long soak: the bot plays all eight boards, 200,000 ticks in all (SOAK_TICKS), on the
-# sanitizer build, with the board's invariants checked after every tick. Fails at the first
-# broken invariant or sanitizer report.
+# sanitizer build, with the board's invariants checked after every tick. Two games of half the
+# ticks each, with seeds 1 and 2, run side by side, one a core. Fails at the first broken
+# invariant or sanitizer report in either.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,4 +13,11 @@ cmake --build "$build" --target tarvolin-soak
 soak="$PWD/$build/tarvolin-soak"
 scratch=$(mktemp -d)  # the bot's winners go to ruzev.dat here
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch" && "$soak" "${SOAK_TICKS:-200000}"
+half=$(( ${SOAK_TICKS:-200000} / 2 ))
+mkdir "$scratch/1" "$scratch/2"
+(cd "$scratch/1" && "$soak" "$half" 1) &
+first=$!
+status=0
+(cd "$scratch/2" && "$soak" "$half" 2) || status=$?
+wait "$first" || status=$?
+exit "$status"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/winners_file.h"
 #include "app/web/pointer_input.h"
-#include "platform/web/rgba_frame.h"
 #include "app/web/stored_data.h"
+#include "engine/ui/winners_file.h"
+#include "platform/web/rgba_frame.h"
 
 namespace {
 

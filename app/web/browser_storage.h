@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/ui/winners_file.h"
 #include "app/web/stored_data.h"
+#include "engine/ui/winners_file.h"
 
 class BrowserStorage {
  public:

@@ -93,7 +93,9 @@ bool MouseOverLetter(int letterX) {
 void TakeClickedLetter() {
   if (Clicked != 1) return;
   for (int k = 1; k <= LetterCount; ++k) {
-    if (MouseOverLetter(LetterRowX + LetterStep * (k - 1))) TypeLetter(static_cast<char>('A' + k - 1));
+    if (MouseOverLetter(LetterRowX + LetterStep * (k - 1))) {
+      TypeLetter(static_cast<char>('A' + k - 1));
+    }
   }
 }
 

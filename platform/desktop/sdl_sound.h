@@ -67,7 +67,7 @@ class SdlSound {
   bool open_ = false;
   int deviceChannels_ = 0;
   std::vector<std::vector<int16_t>> converted_;  // mono samples at the device's rate, by Handle
-  std::atomic<bool> ready_ = false;  // the voices are hooked into the device
+  std::atomic<bool> ready_ = false;              // the voices are hooked into the device
   std::thread opener_;
 
   // A queue of one writer (Play) and one reader (the audio thread), with no lock and no allocation.
