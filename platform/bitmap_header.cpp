@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/surface.h"
-
 namespace {
 
 constexpr std::size_t FileHeaderSize = 14;

@@ -6,7 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <stdexcept>
 #include <string>
+
+// A picture file that cannot be used. The message names the file and what is wrong.
+class BitmapError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The most bytes of a file the check reads: the file header, the largest info header and the
 // three colour masks that may follow a short one.

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/bitmap_header.h"
 
 using TPixel = uint16_t;  // RGB565
 
@@ -19,12 +20,6 @@ struct TRect {
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
-};
-
-// A picture file that cannot be used. The message names the file and what is wrong.
-class BitmapError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // A picture of 16-bit pixels with one transparent colour (black unless set).
