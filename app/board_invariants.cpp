@@ -48,11 +48,6 @@ bool IsDynamic(int id) {
   return IsStone(id) || (IsLive(id) && Pool.Kind[id] == KindExplosion);
 }
 
-bool IsBoardFieldSlot(int id) {
-  return IsLive(id) && Pool.Kind[id] == KindBoard && Pool.SubKind[id] == SubKindField &&
-         Pool.Tag[id] == 1;
-}
-
 int Opposite(int direction) {
   return direction <= 3 ? direction + 3 : direction - 3;
 }
@@ -119,7 +114,7 @@ void CheckFieldStones(TStonePlaces& places, TProblems& problems) {
   for (int id = 1; id <= PoolCapacity; ++id) {
     const int stone = Pool.FieldStone[id];
     if (stone == 0) continue;
-    if (!IsBoardFieldSlot(id)) {
+    if (!IsBoardField(id)) {
       problems.Add("slot " + Num(id) + " is no board field but holds stone " + Num(stone));
       continue;
     }
@@ -172,7 +167,7 @@ void CheckStatic(TProblems& problems) {
 // settling pass relies on meeting it first.
 void CheckLinks(TProblems& problems) {
   for (int id = 1; id <= PoolCapacity; ++id) {
-    const bool field = IsBoardFieldSlot(id);
+    const bool field = IsBoardField(id);
     for (int direction = DirBelow; direction <= DirBelowRight; ++direction) {
       const int32_t next = Pool.Neighbour[id][direction];
       if (next == 0) continue;
@@ -180,7 +175,7 @@ void CheckLinks(TProblems& problems) {
           "link " + Num(direction) + " of slot " + Num(id) + " to " + Num(next);
       if (!field) {
         problems.Add(link + ": only board fields have links");
-      } else if (!InPool(next) || !IsBoardFieldSlot(next)) {
+      } else if (!InPool(next) || !IsBoardField(next)) {
         problems.Add(link + ": not a board field");
       } else if (Pool.Neighbour[next][Opposite(direction)] != id) {
         problems.Add(link + " is not returned: link " + Num(Opposite(direction)) + " of " +

@@ -9,6 +9,7 @@
 
 #include "engine/rules/game.h"
 #include "engine/rules/store.h"
+#include "engine/world/pool.h"
 #include "tests/board_fixture.h"
 
 namespace {
@@ -36,8 +37,8 @@ class PlantedFault : public ::testing::Test {
     PutStoneOn(bottomLeft_, 1);
     PutStoneOn(bottomRight_, 2);
     for (int slot = 1; slot <= StoreSlotCount; ++slot) {
-      StoreStones[5][slot] = SpawnStone(270, 80 + 26 * slot, slot);
-      CarriedStones[slot] = SpawnStone(400, 300 + 26 * slot, slot);
+      StoreStones[5][slot] = SpawnStone(StoreRowX(5), StoreSlotY(slot), slot);
+      CarriedStones[slot] = SpawnStone(400, StoreSlotY(slot) + 200, slot);
     }
     Score = 50;
     Kills = 3;

@@ -251,8 +251,8 @@ TEST_P(LegibilityTest, HighlightedLetterReadsBrighterThanItsNeighbours) {
   game.Move(136, 370);  // over C, between B and D
   game.Tick(2);
   const auto inkOf = [&game](int x, int strength) {
-    const int e =
-        FindQueuedText(x, 360, 2, std::string(1, static_cast<char>('A' + (x - 80) / 20)), strength);
+    const int e = FindQueuedText(x, 360, FontMediumGreen,
+                                 std::string(1, static_cast<char>('A' + (x - 80) / 20)), strength);
     EXPECT_NE(e, 0) << x;
     return e == 0 ? 0.0 : LookOf(game.Backend.LastFrame(), e + 1).Ink;
   };

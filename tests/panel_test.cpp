@@ -159,7 +159,7 @@ TEST_F(PanelBoardTest, WinnersBoardQueuesLabelsThenNamesThenScores) {
   game_.Tick();
 
   // every column top to bottom, the columns one after another
-  std::vector<int> order = {FindQueuedText(665, 446, 7, "  SIEGER")};
+  std::vector<int> order = {FindQueuedText(665, 446, FontSmallBright, "  SIEGER")};
   const auto font = [](int place) { return place == 1 ? 1 : 6; };
   for (int place = 1; place <= WinnerPlaces; ++place) {
     order.push_back(
@@ -236,14 +236,15 @@ TEST_F(PanelBoardTest, SoundButtonSaysAusWhileSwitchedOffOnlyWhenAsked) {
   SoundLevel = 35000;
   SoundOn = 0;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(422, 28, 1, "35000"), 0);  // the game itself always shows the level
+  EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "35000"),
+            0);  // the game itself always shows the level
 
   SoundOffShown = true;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(422, 28, 1, "AUS"), 0);
+  EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "AUS"), 0);
   SoundOn = 1;
   game_.Tick();
-  EXPECT_NE(FindQueuedText(422, 28, 1, "35000"), 0);
+  EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "35000"), 0);
   SoundOffShown = false;
 }
 

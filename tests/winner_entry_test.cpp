@@ -230,7 +230,8 @@ TEST_F(ConfirmWinnerTest, FailedSaveIsShownOverTheNewGame) {
   EXPECT_EQ(Screen, ScreenGame);
   game.Tick();
   for (int line = 0; line < NoticeLines; ++line) {
-    EXPECT_NE(FindQueuedText(240, 320 + 20 * line, 2, NoticeLine(TNotice::WinnersNotSaved, line)),
+    EXPECT_NE(FindQueuedText(240, 320 + 20 * line, FontMediumGreen,
+                             NoticeLine(TNotice::WinnersNotSaved, line)),
               0)
         << line;
   }
@@ -284,7 +285,7 @@ TEST(WinnerEntryKeys, LettersJoinAndBackspaceErasesOnlyOnTheEntryScreen) {
   EXPECT_EQ(std::string(PlayerName.View()), "ANNMA");
   EXPECT_EQ(NameLength, 5);
   RunEntryFrame();
-  EXPECT_NE(FindQueuedText(80, 320, 2, "NAME: ANNMA"), 0);
+  EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "NAME: ANNMA"), 0);
   for (int i = 0; i < 8; ++i) EraseLetter();
   EXPECT_EQ(NameLength, 0);
   EXPECT_EQ(PlayerName.Length, 0);

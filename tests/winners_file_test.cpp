@@ -19,6 +19,7 @@
 
 #include "engine/globals.h"
 #include "engine/ui/notice.h"
+#include "engine/ui/text.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -514,12 +515,13 @@ TEST_F(WinnersFileTest, UnreadableFileIsShownInTheGameAndPlayGoesOn) {
   const std::string errors = testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("tarvolin: ruzev.dat cannot be read"), std::string::npos) << errors;
   for (int line = 0; line < NoticeLines; ++line) {
-    EXPECT_NE(FindQueuedText(240, 320 + 20 * line, 2, NoticeLine(TNotice::WinnersReadOnly, line)),
+    EXPECT_NE(FindQueuedText(240, 320 + 20 * line, FontMediumGreen,
+                             NoticeLine(TNotice::WinnersReadOnly, line)),
               0)
         << line;
   }
   game.Tick(NoticeTicks);
-  EXPECT_EQ(FindQueuedText(240, 320, 2, NoticeLine(TNotice::WinnersReadOnly, 0)), 0);
+  EXPECT_EQ(FindQueuedText(240, 320, FontMediumGreen, NoticeLine(TNotice::WinnersReadOnly, 0)), 0);
   EXPECT_EQ(CurrentNotice(), TNotice::None);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int NoticeFont = 2;
+constexpr int NoticeFont = FontMediumGreen;
 // Below the exit dialog's texts, so both can be read at once.
 constexpr int NoticeX = 240;
 constexpr int NoticeY = 320;
