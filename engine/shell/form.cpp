@@ -41,7 +41,8 @@ void TForm1::FormCreate() {
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
-  DXDraw1.Fill(ClearColour);
+  // from the load tick on, the floor's picture covers the whole screen and clears it
+  if (TickCount < LoadTick) DXDraw1.Fill(ClearColour);
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();
