@@ -55,7 +55,14 @@ void PictureSurface::FillRect(TRect area, TPixel colour) {
   area.Bottom = std::min(area.Bottom, height_);
   if (area.Right <= area.Left || area.Bottom <= area.Top) return;
   const auto count = static_cast<size_t>(area.Right - area.Left);
-  for (int y = area.Top; y < area.Bottom; ++y) std::fill_n(Row(y) + area.Left, count, colour);
+  const auto low = static_cast<unsigned char>(colour & 0xFF);
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    if (low == colour >> 8) {  // black and every grey of this kind: a plain byte fill
+      std::memset(Row(y) + area.Left, low, count * sizeof(TPixel));
+    } else {
+      std::fill_n(Row(y) + area.Left, count, colour);
+    }
+  }
 }
 
 void PictureSurface::Fill(TPixel colour) {
