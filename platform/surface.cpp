@@ -48,6 +48,23 @@ void PictureSurface::SetTransparentColour(unsigned r, unsigned g, unsigned b) {
   BuildOpaqueRuns();
 }
 
+void PictureSurface::FillRect(TRect area, TPixel colour) {
+  area.Left = std::max(area.Left, 0);
+  area.Top = std::max(area.Top, 0);
+  area.Right = std::min(area.Right, width_);
+  area.Bottom = std::min(area.Bottom, height_);
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return;
+  const auto count = static_cast<size_t>(area.Right - area.Left);
+  const auto low = static_cast<unsigned char>(colour & 0xFF);
+  for (int y = area.Top; y < area.Bottom; ++y) {
+    if (low == colour >> 8) {  // black and every grey of this kind: a plain byte fill
+      std::memset(Row(y) + area.Left, low, count * sizeof(TPixel));
+    } else {
+      std::fill_n(Row(y) + area.Left, count, colour);
+    }
+  }
+}
+
 void PictureSurface::Fill(TPixel colour) {
   runsStale_ = true;
   if (pixels_.empty()) return;

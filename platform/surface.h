@@ -39,6 +39,8 @@ class PictureSurface {
   TPixel TransparentPixel() const { return key_; }
 
   void Fill(TPixel colour);
+  // Fills the rectangle, clipped to this surface.
+  void FillRect(TRect area, TPixel colour);
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }

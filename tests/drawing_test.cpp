@@ -280,6 +280,64 @@ TEST_F(Drawing, EachTileShowsTheCellOfItsBrightnessAndPattern) {
   EXPECT_NE(Screen().At(629, 589), Black);
 }
 
+// The floor alone clears the back buffer of the tick: over a screen left dirty by an older frame
+// it leaves what the clear and a keyed copy of every tile leave, whichever way it draws.
+TEST_F(Drawing, TheFloorLeavesWhatTheClearAndKeyedTileCopiesLeave) {
+  // every cell has a black and a magenta pixel among its colours
+  PictureSurface floor(640, 280);
+  for (int y = 0; y < 280; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool keyPixel = (x + y) % 7 == 0;
+      const bool magenta = (x * y) % 11 == 3;
+      floor.At(x, y) = keyPixel  ? Black
+                       : magenta ? Rgb565(255, 0, 255)
+                                 : Rgb565(8 * (x / 20), 4 * (y / 20), (x + y) % 256);
+    }
+  }
+  struct Case {
+    const char* name;
+    bool magentaKey;
+    int movedTile;  // 0: every tile as built; tiles never overlap
+    int shiftX;     // the whole floor moved this far to the right
+  };
+  const Case cases[] = {
+      {"as built, black key", false, 0, 0},
+      {"magenta key", true, 0, 0},
+      {"a corner tile off its place", false, 840, 0},
+      {"floor partly off the screen", false, 0, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.magentaKey)
+      floor.SetTransparentColour(255, 0, 255);
+    else
+      floor.SetTransparentColour(0, 0, 0);
+    FloorSheet = &floor;
+    FloorTileCount = 0;
+    RandomSeed(5);
+    BuildFloor();
+    for (int i = 1; i <= FloorTileCount; ++i) TileX[i] += c.shiftX;
+    if (c.movedTile != 0) TileX[c.movedTile] += 3;
+    LightCount = 0;
+    LightLevel = 25000;
+    AddLight(250, 250, 1.0);
+    Screen().Fill(Rgb565(90, 200, 40));  // an older frame
+    DrawFloor();
+    PictureSurface expected(800, 600);
+    expected.Fill(Black);
+    for (int i = 1; i <= FloorTileCount; ++i) {
+      const int left = TileBrightness[i] * FloorTileSize;
+      const int top = TilePattern[i] * FloorTileSize;
+      expected.CopyKeyed(TileX[i], TileY[i], floor,
+                         {left, top, left + FloorTileSize, top + FloorTileSize});
+    }
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(Screen().At(x, y), expected.At(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(Drawing, WithoutAFloorSheetTheTilesAreLitButNotDrawn) {
   FloorSheet = nullptr;
   FloorTileCount = 0;
@@ -288,6 +346,7 @@ TEST_F(Drawing, WithoutAFloorSheetTheTilesAreLitButNotDrawn) {
   LightCount = 0;
   AddLight(250, 250, 1.0);
   TileBrightness.fill(0);
+  Screen().Fill(Rgb565(90, 200, 40));  // an older frame
   DrawFloor();
   EXPECT_EQ(TileBrightness[11 * 28 + 12], 31);
   EXPECT_EQ(TileBrightness[1], 1);

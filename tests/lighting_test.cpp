@@ -159,6 +159,50 @@ TEST_F(Lighting, LightingTheWholeFloorGivesEveryTileWhatLightTileGives) {
   }
 }
 
+// Lighting the floor tick after tick: whatever changed since the tick before, every tile must
+// still get what LightTile gives it alone.
+TEST_F(Lighting, TheFloorLitAgainFollowsEveryChangeOfLightsAndTiles) {
+  struct Step {
+    const char* what;
+    void (*change)();
+  };
+  const Step steps[] = {
+      {"the first tick", [] {}},
+      {"the same lights again", [] {}},
+      {"one light stronger", [] { LightPower[2] *= 1.5; }},
+      {"one light one pixel aside", [] { ++LightX[3]; }},
+      {"one tile moved under a light",
+       [] {
+         TileX[100] = 250;
+         TileY[100] = 250;
+       }},
+      {"fewer tiles", [] { FloorTileCount = 500; }},
+      {"more lights than are kept",
+       [] {
+         LightCount = 0;
+         for (int l = 1; l <= LightCapacity; ++l) AddLight(13 * l, 11 * l, 0.05 * l);
+       }},
+  };
+  RandomSeed(12);
+  FloorTileCount = 0;
+  BuildFloor();
+  LightCount = 0;
+  AddGameLamps();
+  AddLight(250, 250, 1.5);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (int tick = 0; tick < 2; ++tick) {
+      LightFloor();
+      const auto all = TileBrightness;
+      for (int i = 1; i <= FloorTileCount; ++i) {
+        LightTile(i);
+        ASSERT_EQ(all[i], TileBrightness[i]) << "tile " << i;
+      }
+    }
+  }
+}
+
 TEST(RoundHalfEven, RoundsToNearestAndHalvesToEven) {
   const std::pair<double, int> cases[] = {{0.5, 0},   {1.5, 2},         {2.5, 2},  {-0.5, 0},
                                           {-1.5, -2}, {2.49, 2},        {2.51, 3}, {-2.51, -3},

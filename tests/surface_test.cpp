@@ -201,6 +201,37 @@ TEST(Fill, SetsEveryPixelToTheColour) {
   }
 }
 
+TEST(FillRect, FillsOnlyTheRectangleClippedToTheSurface) {
+  struct Case {
+    const char* name;
+    TRect area;
+  };
+  const Case cases[] = {
+      {"inside", {2, 1, 5, 3}},
+      {"over the top left corner", {-3, -2, 2, 2}},
+      {"over the bottom right", {4, 2, 20, 9}},
+      {"wholly outside", {8, 0, 12, 3}},
+      {"empty", {3, 2, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    for (const TPixel colour : {TPixel{0}, TPixel{0x4242}, Rgb565(255, 0, 255)}) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(colour);
+      constexpr TPixel Old = 0x1234;
+      PictureSurface screen(7, 3);
+      screen.Fill(Old);
+      screen.FillRect(c.area, colour);
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 7; ++x) {
+          const bool inside =
+              x >= c.area.Left && x < c.area.Right && y >= c.area.Top && y < c.area.Bottom;
+          ASSERT_EQ(screen.At(x, y), inside ? colour : Old) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CopyKeyed, SeesPixelsAndKeysChangedAfterTheLastCopy) {
   PictureSurface sheet(3, 1);
   PictureSurface screen(3, 1);

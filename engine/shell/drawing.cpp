@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <utility>
@@ -115,6 +116,65 @@ void DrawObject(PictureSurface& screen, int id, double swing) {
                    {Pool.SrcLeft[id], Pool.SrcTop[id], Pool.SrcRight[id], Pool.SrcBottom[id]});
 }
 
+// Whether the tiles lie as the floor is built: column by column, each column top to bottom, side
+// by side with no gap or overlap. The rectangle they cover becomes grid.
+bool FloorFillsGrid(TRect& grid) {
+  if (FloorTileCount != FloorColumns * FloorRows) return false;
+  for (int i = 1; i <= FloorTileCount; ++i) {
+    const int column = (i - 1) / FloorRows;
+    const int row = (i - 1) % FloorRows;
+    if (TileX[i] != TileX[1] + column * FloorTileSize) return false;
+    if (TileY[i] != TileY[1] + row * FloorTileSize) return false;
+  }
+  grid = {TileX[1], TileY[1], TileX[1] + FloorColumns * FloorTileSize,
+          TileY[1] + FloorRows * FloorTileSize};
+  return true;
+}
+
+bool GridFitsScreen(const PictureSurface& screen, TRect grid) {
+  return grid.Left >= 0 && grid.Top >= 0 && grid.Right <= screen.Width() &&
+         grid.Bottom <= screen.Height();
+}
+
+// Whether every tile's cell lies wholly inside the sheet, so no copy needs clipping.
+bool CellsInsideSheet(const PictureSurface& sheet) {
+  for (int i = 1; i <= FloorTileCount; ++i) {
+    if (TileBrightness[i] < 0 || TilePattern[i] < 0) return false;
+    if ((TileBrightness[i] + 1) * FloorTileSize > sheet.Width()) return false;
+    if ((TilePattern[i] + 1) * FloorTileSize > sheet.Height()) return false;
+  }
+  return true;
+}
+
+// Copies the tiles whole, one screen row at a time from left to right, so the writes run
+// straight through memory.
+void DrawGridRowByRow(PictureSurface& screen, const PictureSurface& sheet, TRect grid) {
+  for (int y = grid.Top; y < grid.Bottom; ++y) {
+    const int row = (y - grid.Top) / FloorTileSize;
+    const int line = (y - grid.Top) % FloorTileSize;
+    TPixel* to = screen.Row(y) + grid.Left;
+    for (int column = 0; column < FloorColumns; ++column) {
+      const int i = column * FloorRows + row + 1;
+      const TPixel* from =
+          sheet.Row(TilePattern[i] * FloorTileSize + line) + TileBrightness[i] * FloorTileSize;
+      std::memcpy(to, from, FloorTileSize * sizeof(TPixel));
+      to += FloorTileSize;
+    }
+  }
+}
+
+// Clears every pixel of the screen outside the rectangle.
+void ClearAround(PictureSurface& screen, TRect inside) {
+  const int width = screen.Width();
+  const int height = screen.Height();
+  const int top = std::clamp(inside.Top, 0, height);
+  const int bottom = std::clamp(inside.Bottom, top, height);
+  screen.FillRect({0, 0, width, top}, ClearColour);
+  screen.FillRect({0, bottom, width, height}, ClearColour);
+  screen.FillRect({0, top, inside.Left, bottom}, ClearColour);
+  screen.FillRect({inside.Right, top, width, bottom}, ClearColour);
+}
+
 }  // namespace
 
 void UpdateShake() {
@@ -128,11 +188,23 @@ void UpdateShake() {
 void DrawFloor() {
   PictureSurface* screen = BackBuffer();
   LightFloor();  // a tile's light does not depend on the tiles drawn before it
-  if (screen == nullptr || FloorSheet == nullptr) return;
-  // The floor is drawn first onto the back buffer cleared to black, its tiles side by side. Where
-  // black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed copy
-  // would, and needs no look at the pixels.
+  if (screen == nullptr) return;
+  if (FloorSheet == nullptr) {
+    screen->Fill(ClearColour);
+    return;
+  }
+  // Where black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed
+  // copy onto the cleared screen would, and needs no look at the pixels. The tiles then paint
+  // every pixel of their grid, so only the screen around it needs the clear.
   const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
+  TRect grid;
+  if (keyIsClearColour && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
+      CellsInsideSheet(*FloorSheet)) {
+    ClearAround(*screen, grid);
+    DrawGridRowByRow(*screen, *FloorSheet, grid);
+    return;
+  }
+  screen->Fill(ClearColour);
   for (int i = 1; i <= FloorTileCount; ++i) {
     const int left = TileBrightness[i] * FloorTileSize;
     const int top = TilePattern[i] * FloorTileSize;

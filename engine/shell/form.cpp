@@ -41,7 +41,8 @@ void TForm1::FormCreate() {
 
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
-  DXDraw1.Fill(ClearColour);
+  // from the load tick on, drawing the floor clears the screen: every pixel is floor or cleared
+  if (TickCount < LoadTick) DXDraw1.Fill(ClearColour);
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();

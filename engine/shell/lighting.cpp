@@ -42,15 +42,17 @@ int LightShare(double reach, int lightX, int lightY, int tileX, int tileY) {
 }
 
 // LightShare of one light for the tiles from..to - 1, added to their sums.
-void AddLightShares(double reach, int lightX, int lightY, int from, int to) {
+void AddLightShares(double reach, int lightX, int lightY,
+                    std::array<int32_t, FloorTileCapacity + 1>& sums, int from, int to) {
   for (int i = from; i < to; ++i) {
-    TileBrightness[i] += LightShare(reach, lightX, lightY, TileX[i], TileY[i]);
+    sums[i] += LightShare(reach, lightX, lightY, TileX[i], TileY[i]);
   }
 }
 
 #if defined(__SSE2__)
 // The same for two tiles at a time, with the same operations in the same order on each.
-int AddLightSharesInPairs(double reach, int lightX, int lightY, int from, int to) {
+int AddLightSharesInPairs(double reach, int lightX, int lightY,
+                          std::array<int32_t, FloorTileCapacity + 1>& sums, int from, int to) {
   const __m128i lightXs = _mm_set1_epi32(lightX);
   const __m128i lightYs = _mm_set1_epi32(lightY);
   const __m128d reaches = _mm_set1_pd(reach);
@@ -69,8 +71,8 @@ int AddLightSharesInPairs(double reach, int lightX, int lightY, int from, int to
     __m128d share = _mm_div_pd(reaches, _mm_add_pd(distance, nearest));
     share = _mm_min_pd(_mm_max_pd(share, low), high);
     share = _mm_sub_pd(_mm_add_pd(share, shift), shift);
-    const __m128i sums = _mm_add_epi32(load(TileBrightness), _mm_cvttpd_epi32(share));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(&TileBrightness[static_cast<size_t>(i)]), sums);
+    const __m128i added = _mm_add_epi32(load(sums), _mm_cvttpd_epi32(share));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&sums[static_cast<size_t>(i)]), added);
   }
   return i;
 }
@@ -78,6 +80,55 @@ int AddLightSharesInPairs(double reach, int lightX, int lightY, int from, int to
 
 int TileBrightnessOf(int sum) {
   return std::clamp(sum - Ambient, DarkestTile, BrightestTile);
+}
+
+// Lights stand on fixed fields and lamps, so the shares a light gives the tiles are kept and
+// reused while the tiles stay where they are: a few lights' worth, the oldest replaced first.
+struct LightShares {
+  double Reach = -1.0;  // no light has a negative reach: an empty slot
+  int X = 0;
+  int Y = 0;
+  std::array<int32_t, FloorTileCapacity + 1> Shares{};
+};
+constexpr int KeptLights = 64;
+std::array<LightShares, KeptLights> KeptShares{};
+int NextSlot = 0;
+// The tiles the kept shares were worked out for.
+int SharedTileCount = 0;
+std::array<int32_t, FloorTileCapacity + 1> SharedTileX{};
+std::array<int32_t, FloorTileCapacity + 1> SharedTileY{};
+
+void ForgetSharesIfTilesMoved() {
+  const auto count = static_cast<size_t>(FloorTileCount) + 1;
+  if (SharedTileCount == FloorTileCount &&
+      std::equal(TileX.begin(), TileX.begin() + count, SharedTileX.begin()) &&
+      std::equal(TileY.begin(), TileY.begin() + count, SharedTileY.begin())) {
+    return;
+  }
+  for (LightShares& kept : KeptShares) kept.Reach = -1.0;
+  SharedTileCount = FloorTileCount;
+  SharedTileX = TileX;
+  SharedTileY = TileY;
+}
+
+// The rounded share of every tile from one light, worked out unless it is kept already.
+const std::array<int32_t, FloorTileCapacity + 1>& SharesOf(double reach, int x, int y) {
+  for (const LightShares& kept : KeptShares) {
+    if (kept.Reach == reach && kept.X == x && kept.Y == y) return kept.Shares;
+  }
+  LightShares& slot = KeptShares[static_cast<size_t>(NextSlot)];
+  NextSlot = (NextSlot + 1) % KeptLights;
+  slot.Reach = reach;
+  slot.X = x;
+  slot.Y = y;
+  const int end = FloorTileCount + 1;
+  std::fill(slot.Shares.begin(), slot.Shares.end(), 0);
+  int i = 1;
+#if defined(__SSE2__)
+  i = AddLightSharesInPairs(reach, x, y, slot.Shares, i, end);
+#endif
+  AddLightShares(reach, x, y, slot.Shares, i, end);
+  return slot.Shares;
 }
 
 }  // namespace
@@ -127,14 +178,12 @@ void LightFloor() {
   // light by light over all tiles: the same sums as LightTile, with no dependency from one
   // light's square root to the next
   const int end = FloorTileCount + 1;
+  ForgetSharesIfTilesMoved();
   std::fill(TileBrightness.begin() + 1, TileBrightness.begin() + end, 0);
   for (int l = 1; l <= LightCount; ++l) {
-    const double reach = LightPower[l] * LightReach;
-    int i = 1;
-#if defined(__SSE2__)
-    i = AddLightSharesInPairs(reach, LightX[l], LightY[l], i, end);
-#endif
-    AddLightShares(reach, LightX[l], LightY[l], i, end);
+    const std::array<int32_t, FloorTileCapacity + 1>& shares =
+        SharesOf(LightPower[l] * LightReach, LightX[l], LightY[l]);
+    for (int i = 1; i < end; ++i) TileBrightness[i] += shares[i];
   }
   for (int i = 1; i < end; ++i) TileBrightness[i] = TileBrightnessOf(TileBrightness[i]);
 }
