@@ -98,6 +98,11 @@ int SharedTileCount = 0;
 std::array<int32_t, FloorTileCapacity + 1> SharedTileX{};
 std::array<int32_t, FloorTileCapacity + 1> SharedTileY{};
 
+void ForgetKeptShares() {
+  for (LightShares& kept : KeptShares) kept.Reach = -1.0;
+  NextSlot = 0;
+}
+
 void ForgetSharesIfTilesMoved() {
   const auto count = static_cast<size_t>(FloorTileCount) + 1;
   if (SharedTileCount == FloorTileCount &&
@@ -105,7 +110,7 @@ void ForgetSharesIfTilesMoved() {
       std::equal(TileY.begin(), TileY.begin() + count, SharedTileY.begin())) {
     return;
   }
-  for (LightShares& kept : KeptShares) kept.Reach = -1.0;
+  ForgetKeptShares();
   SharedTileCount = FloorTileCount;
   SharedTileX = TileX;
   SharedTileY = TileY;
@@ -201,4 +206,7 @@ void ResetFloor() {
   TileY = {};
   TileBrightness = {};
   TilePattern = {};
+  // the kept shares belong to the tiles: a new floor starts without them
+  ForgetKeptShares();
+  SharedTileCount = 0;
 }
