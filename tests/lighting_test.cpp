@@ -177,6 +177,11 @@ TEST_F(Lighting, TheFloorLitAgainFollowsEveryChangeOfLightsAndTiles) {
          TileY[100] = 250;
        }},
       {"fewer tiles", [] { FloorTileCount = 500; }},
+      {"a new game's floor",
+       [] {
+         ResetFloor();
+         BuildFloor();
+       }},
       {"more lights than are kept",
        [] {
          LightCount = 0;

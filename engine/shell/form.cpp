@@ -102,6 +102,7 @@ void ResetAllState() {
   ResetShake();
   ResetLights();
   ResetFloor();
+  ForgetLightShares();
   ResetSound();
   ResetPool();
   ResetStore();

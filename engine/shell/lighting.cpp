@@ -206,7 +206,9 @@ void ResetFloor() {
   TileY = {};
   TileBrightness = {};
   TilePattern = {};
-  // the kept shares belong to the tiles: a new floor starts without them
+}
+
+void ForgetLightShares() {
   ForgetKeptShares();
   SharedTileCount = 0;
 }

@@ -29,6 +29,9 @@ inline std::array<int32_t, FloorTileCapacity + 1> TilePattern{};
 void ResetLights();
 // Program start and NewGame, before BuildFloor: no tiles.
 void ResetFloor();
+// Program start: the floor keeps each light's shares of its tiles, and keeps them through a new
+// game whose tiles lie where the old ones did; this forgets them.
+void ForgetLightShares();
 
 // Called by the logic of a tick, before the floor is drawn. The strength is factor scaled by the
 // LICHT setting at the time of the call. Lights beyond LightCapacity in one tick are ignored.
