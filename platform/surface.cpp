@@ -3,6 +3,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -96,6 +97,18 @@ void PictureSurface::BuildOpaqueRuns() const {
   }
   rowRunStart_[height_] = static_cast<uint32_t>(runs_.size());
   runsStale_ = false;
+  static std::atomic<uint64_t> builtRuns{0};
+  version_ = ++builtRuns;
+}
+
+std::span<const PictureSurface::OpaqueRun> PictureSurface::OpaqueRuns(int y) const {
+  RefreshOpaqueRuns();
+  return {runs_.data() + rowRunStart_[y], runs_.data() + rowRunStart_[y + 1]};
+}
+
+uint64_t PictureSurface::Version() const {
+  RefreshOpaqueRuns();
+  return version_;
 }
 
 namespace {

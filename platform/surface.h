@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct TRect {
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 // A picture of 16-bit pixels with one transparent colour (black unless set).
@@ -63,11 +65,18 @@ class PictureSurface {
   // channel by channel, saturating. Clipped like CopyKeyed.
   void AddBlend(int x, int y, const PictureSurface& src, TRect source, int strength);
 
- private:
+  // A run of pixels that are not the key, within one row.
   struct OpaqueRun {
     uint16_t Start;
     uint16_t Length;
   };
+  // The runs of row y (0 <= y < Height()), left to right.
+  std::span<const OpaqueRun> OpaqueRuns(int y) const;
+  // Changes whenever the pixels or the key change, and differs between surfaces: what a copy from
+  // this surface leaves is the same while its version is.
+  uint64_t Version() const;
+
+ private:
   // Recomputes, per row, the runs of pixels that are not the key, so a copy is a few memcpy calls.
   // A copy from this surface first rebuilds them if its pixels or key changed since.
   void BuildOpaqueRuns() const;
@@ -88,4 +97,5 @@ class PictureSurface {
   mutable std::vector<OpaqueRun> runs_;
   mutable std::vector<uint32_t> rowRunStart_;  // height + 1 entries into runs_
   mutable bool runsStale_ = true;
+  mutable uint64_t version_ = 0;
 };

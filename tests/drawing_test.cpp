@@ -338,6 +338,72 @@ TEST_F(Drawing, TheFloorLeavesWhatTheClearAndKeyedTileCopiesLeave) {
   }
 }
 
+// The floor and the clear leave out what the frame pieces paint over afterwards. Over a screen
+// left dirty by an older frame, floor and objects must still leave what the clear, the keyed tiles
+// and the keyed piece leave: wherever the piece stands or swings, whatever holes it has, and also
+// after it moved or its picture changed since the tick before.
+TEST_F(Drawing, TheFloorLeavesOutOnlyWhatAFramePieceWillPaint) {
+  PictureSurface floor = NumberedSheet(640, 280);
+  floor.SetTransparentColour(0, 0, 0);
+  FloorSheet = &floor;
+  FloorTileCount = 0;
+  RandomSeed(5);
+  BuildFloor();
+  // a piece of 130 x 90 with holes of the key: one pixel, and a whole column
+  PictureSurface piece = NumberedSheet(130, 90);
+  piece.At(37, 44) = Black;
+  for (int y = 0; y < 90; ++y) piece.At(101, y) = Black;
+  PictureSurface* const savedLayout = SheetTable[KindLayout][1];
+  SheetTable[KindLayout][1] = &piece;
+  struct Case {
+    const char* name;
+    int centreX, centreY;
+    TRect source;
+    int32_t shake;  // ShakeAmount an explosion set before the tick
+    bool newHole;   // a pixel of the piece becomes the key before the tick
+  };
+  const TRect whole{0, 0, 130, 90};
+  const Case cases[] = {
+      {"over the floor's top left corner", 105, 75, whole, 0, false},
+      {"swung one pixel left", 105, 75, whole, 2, false},
+      {"three pixels further right", 108, 75, whole, 0, false},
+      {"back where it stood, with a new hole", 105, 75, whole, 0, true},
+      {"partly off the screen", 770, 580, whole, 0, false},
+      {"its source partly outside its sheet", 300, 300, {-10, -5, 150, 100}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = c.source.Right - c.source.Left;
+    const int height = c.source.Bottom - c.source.Top;
+    PlaceObject(1, c.centreX, c.centreY, 100, c.source.Left, c.source.Top, width, height);
+    Pool.Kind[1] = KindLayout;
+    Pool.SubKind[1] = 1;
+    if (c.newHole) piece.At(70, 50) = Black;
+    ShakeAmount = c.shake;
+    ShakePrevious = 0;
+    UpdateShake();
+    const int swing = static_cast<int>(std::lround(std::cos(ShakeAngle) * ShakeAmount));
+    LightCount = 0;
+    Screen().Fill(Rgb565(90, 200, 40));  // an older frame
+    DrawFloor();
+    DrawObjects();
+    PictureSurface expected(800, 600);
+    expected.Fill(Black);
+    for (int i = 1; i <= FloorTileCount; ++i) {
+      const int left = TileBrightness[i] * FloorTileSize;
+      const int top = TilePattern[i] * FloorTileSize;
+      expected.CopyKeyed(TileX[i], TileY[i], floor,
+                         {left, top, left + FloorTileSize, top + FloorTileSize});
+    }
+    expected.CopyKeyed(c.centreX - width / 2 + swing, c.centreY - height / 2, piece, c.source);
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(Screen().At(x, y), expected.At(x, y)) << x << ", " << y;
+    }
+  }
+  SheetTable[KindLayout][1] = savedLayout;
+}
+
 TEST_F(Drawing, WithoutAFloorSheetTheTilesAreLitButNotDrawn) {
   FloorSheet = nullptr;
   FloorTileCount = 0;

@@ -14,6 +14,7 @@
 #include "engine/shell/assets.h"
 #include "engine/shell/form.h"
 #include "engine/shell/lighting.h"
+#include "engine/shell/screen_cover.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
 
@@ -37,14 +38,19 @@ PictureSurface* SheetOf(int id) {
   return SheetTable[kind][subKind];
 }
 
+// Whether object id is live and its horizontal extent meets the screen.
+bool Listed(int id) {
+  if (Pool.Active[id] <= 0) return false;
+  const int x = Pool.X[id];
+  const int halfWidth = Pool.HalfWidth[id];
+  return x - halfWidth <= ScreenWidth && x + halfWidth >= 0;
+}
+
 // Lists every live object whose horizontal extent meets the screen, in ObjectId order.
 void ListVisibleObjects() {
   VisibleCount = 0;
   for (int id = 1; id <= PoolCapacity; ++id) {
-    if (Pool.Active[id] <= 0) continue;
-    const int x = Pool.X[id];
-    const int halfWidth = Pool.HalfWidth[id];
-    if (x - halfWidth > ScreenWidth || x + halfWidth < 0) continue;
+    if (!Listed(id)) continue;
     ++VisibleCount;
     VisibleList[VisibleCount] = static_cast<int16_t>(id);
     VisibleLayer[VisibleCount] = Pool.Layer[id];
@@ -100,20 +106,51 @@ void SortVisibleByLayer() {
   }
 }
 
-// Draws one object at its swung place. An object whose centre lies above the top edge is left
-// out even if its lower half would show.
-void DrawObject(PictureSurface& screen, int id, double swing) {
+// The sideways swing of every object this tick; floor and text stay in place.
+double Swing() {
+  return std::cos(ShakeAngle) * ShakeAmount;
+}
+
+// Where a listed object's picture lands at its swung place; false when it is not drawn. An object
+// whose centre lies above the top edge is left out even if its lower half would show.
+bool PlaceObject(int id, double swing, TPlacement& placement) {
   const int halfWidth = Pool.HalfWidth[id];
   const int halfHeight = Pool.HalfHeight[id];
   const int sx = RoundHalfEven(Pool.X[id] - halfWidth + swing);
   const int sy = Pool.Y[id] - halfHeight;
-  if (sx + Pool.Width[id] < 0 || sy + halfHeight < 0) return;
-  if (sx > halfWidth + ScreenWidth || sy > halfHeight + ScreenHeight) return;
+  if (sx + Pool.Width[id] < 0 || sy + halfHeight < 0) return false;
+  if (sx > halfWidth + ScreenWidth || sy > halfHeight + ScreenHeight) return false;
   const PictureSurface* sheet = SheetOf(id);
-  if (sheet == nullptr) return;
+  if (sheet == nullptr) return false;
   // the copy cuts whatever lies outside the screen or outside the sheet
-  screen.CopyKeyed(sx, sy, *sheet,
-                   {Pool.SrcLeft[id], Pool.SrcTop[id], Pool.SrcRight[id], Pool.SrcBottom[id]});
+  placement = {
+      sheet, sx, sy, {Pool.SrcLeft[id], Pool.SrcTop[id], Pool.SrcRight[id], Pool.SrcBottom[id]}};
+  return true;
+}
+
+void DrawObject(PictureSurface& screen, int id, double swing) {
+  TPlacement placement;
+  if (!PlaceObject(id, swing, placement)) return;
+  screen.CopyKeyed(placement.X, placement.Y, *placement.Sheet, placement.Source);
+}
+
+// The cells of the screen that this tick's layout pieces (the frame around the board and the
+// dialog box) will paint over: large, opaque and standing still. Every object is drawn after the
+// floor, so the floor and the clear need not reach those cells.
+ScreenCover FindScreenCover() {
+  ScreenCover cover{};
+  const double swing = Swing();
+  for (int id = 1; id <= PoolCapacity; ++id) {
+    if (Pool.Kind[id] != KindLayout || !Listed(id)) continue;
+    TPlacement placement;
+    if (PlaceObject(id, swing, placement)) AddCover(cover, placement);
+  }
+  return cover;
+}
+
+bool CellHidden(const ScreenCover& cover, int column, int row) {
+  return column >= 0 && column < CoverColumns && row >= 0 && row < CoverRows &&
+         cover[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
 // Whether the tiles lie as the floor is built: column by column, each column top to bottom, side
@@ -146,33 +183,82 @@ bool CellsInsideSheet(const PictureSurface& sheet) {
   return true;
 }
 
-// Copies the tiles whole, one screen row at a time from left to right, so the writes run
-// straight through memory.
-void DrawGridRowByRow(PictureSurface& screen, const PictureSurface& sheet, TRect grid) {
-  for (int y = grid.Top; y < grid.Bottom; ++y) {
-    const int row = (y - grid.Top) / FloorTileSize;
-    const int line = (y - grid.Top) % FloorTileSize;
-    TPixel* to = screen.Row(y) + grid.Left;
-    for (int column = 0; column < FloorColumns; ++column) {
-      const int i = column * FloorRows + row + 1;
-      const TPixel* from =
-          sheet.Row(TilePattern[i] * FloorTileSize + line) + TileBrightness[i] * FloorTileSize;
-      std::memcpy(to, from, FloorTileSize * sizeof(TPixel));
-      to += FloorTileSize;
+// The columns of tiles that show in the cell row: those with a pixel in a cell not hidden.
+int ShownTileColumns(TRect grid, const ScreenCover& cover, int cellRow,
+                     std::array<int, FloorColumns>& shown) {
+  int count = 0;
+  for (int column = 0; column < FloorColumns; ++column) {
+    const int left = grid.Left + column * FloorTileSize;
+    const int lastCell = (left + FloorTileSize - 1) / CoverCellSize;
+    for (int cell = left / CoverCellSize; cell <= lastCell; ++cell) {
+      if (CellHidden(cover, cell, cellRow)) continue;
+      shown[static_cast<size_t>(count++)] = column;
+      break;
     }
+  }
+  return count;
+}
+
+// Copies the tiles whole, one screen row at a time from left to right, so the writes run
+// straight through memory; a tile is left out where the cover hides it.
+void DrawGridRowByRow(PictureSurface& screen, const PictureSurface& sheet, TRect grid,
+                      const ScreenCover& cover) {
+  std::array<int, FloorColumns> shown{};
+  for (int top = grid.Top; top < grid.Bottom;) {
+    const int cellRow = top / CoverCellSize;
+    const int bottom = std::min(grid.Bottom, (cellRow + 1) * CoverCellSize);
+    const int count = ShownTileColumns(grid, cover, cellRow, shown);
+    for (int y = top; y < bottom; ++y) {
+      const int row = (y - grid.Top) / FloorTileSize;
+      const int line = (y - grid.Top) % FloorTileSize;
+      TPixel* to = screen.Row(y) + grid.Left;
+      for (int k = 0; k < count; ++k) {
+        const int column = shown[static_cast<size_t>(k)];
+        const int i = column * FloorRows + row + 1;
+        const TPixel* from =
+            sheet.Row(TilePattern[i] * FloorTileSize + line) + TileBrightness[i] * FloorTileSize;
+        std::memcpy(to + column * FloorTileSize, from, FloorTileSize * sizeof(TPixel));
+      }
+    }
+    top = bottom;
   }
 }
 
-// Clears every pixel of the screen outside the rectangle.
-void ClearAround(PictureSurface& screen, TRect inside) {
+// Clears the area, clipped to the screen, except the cells the cover hides.
+void ClearUncovered(PictureSurface& screen, TRect area, const ScreenCover& cover) {
+  area.Left = std::max(area.Left, 0);
+  area.Top = std::max(area.Top, 0);
+  area.Right = std::min(area.Right, screen.Width());
+  area.Bottom = std::min(area.Bottom, screen.Height());
+  for (int top = area.Top; top < area.Bottom;) {
+    const int cellRow = top / CoverCellSize;
+    const int bottom = std::min(area.Bottom, (cellRow + 1) * CoverCellSize);
+    const auto hidden = [&](int x) { return CellHidden(cover, x / CoverCellSize, cellRow); };
+    const auto nextCell = [](int x) { return (x / CoverCellSize + 1) * CoverCellSize; };
+    for (int x = area.Left; x < area.Right;) {
+      if (hidden(x)) {
+        x = nextCell(x);
+        continue;
+      }
+      int end = x;
+      while (end < area.Right && !hidden(end)) end = nextCell(end);
+      screen.FillRect({x, top, std::min(end, area.Right), bottom}, ClearColour);
+      x = end;
+    }
+    top = bottom;
+  }
+}
+
+// Clears every pixel of the screen outside the rectangle that the cover does not hide.
+void ClearAround(PictureSurface& screen, TRect inside, const ScreenCover& cover) {
   const int width = screen.Width();
   const int height = screen.Height();
   const int top = std::clamp(inside.Top, 0, height);
   const int bottom = std::clamp(inside.Bottom, top, height);
-  screen.FillRect({0, 0, width, top}, ClearColour);
-  screen.FillRect({0, bottom, width, height}, ClearColour);
-  screen.FillRect({0, top, inside.Left, bottom}, ClearColour);
-  screen.FillRect({inside.Right, top, width, bottom}, ClearColour);
+  ClearUncovered(screen, {0, 0, width, top}, cover);
+  ClearUncovered(screen, {0, bottom, width, height}, cover);
+  ClearUncovered(screen, {0, top, inside.Left, bottom}, cover);
+  ClearUncovered(screen, {inside.Right, top, width, bottom}, cover);
 }
 
 }  // namespace
@@ -195,13 +281,15 @@ void DrawFloor() {
   }
   // Where black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed
   // copy onto the cleared screen would, and needs no look at the pixels. The tiles then paint
-  // every pixel of their grid, so only the screen around it needs the clear.
+  // every pixel of their grid, so only the screen around it needs the clear; and neither the
+  // tiles nor the clear need reach the cells that the large objects paint over afterwards.
   const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
   TRect grid;
   if (keyIsClearColour && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
       CellsInsideSheet(*FloorSheet)) {
-    ClearAround(*screen, grid);
-    DrawGridRowByRow(*screen, *FloorSheet, grid);
+    const ScreenCover cover = FindScreenCover();
+    ClearAround(*screen, grid, cover);
+    DrawGridRowByRow(*screen, *FloorSheet, grid, cover);
     return;
   }
   screen->Fill(ClearColour);
@@ -222,8 +310,7 @@ void DrawObjects() {
   if (screen == nullptr) return;
   ListVisibleObjects();
   SortVisibleByLayer();
-  // floor and text stay in place; only the objects swing
-  const double swing = std::cos(ShakeAngle) * ShakeAmount;
+  const double swing = Swing();
   for (int j = 1; j <= VisibleCount; ++j) DrawObject(*screen, VisibleList[j], swing);
 }
 

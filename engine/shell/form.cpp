@@ -12,6 +12,7 @@
 #include "engine/shell/assets.h"
 #include "engine/shell/drawing.h"
 #include "engine/shell/lighting.h"
+#include "engine/shell/screen_cover.h"
 #include "engine/shell/sound.h"
 #include "engine/shell/waves.h"
 #include "engine/ui/help.h"
@@ -99,6 +100,7 @@ void ResetAllState() {
   FixedSeed = 0;
   ResetSharedGlobals();
   ResetAssets();
+  ForgetCover();
   ResetShake();
   ResetLights();
   ResetFloor();
