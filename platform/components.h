@@ -16,7 +16,8 @@ struct TWave;
 class PlatformBackend {
  public:
   virtual ~PlatformBackend() = default;
-  // The back buffer becomes visible. It stays unchanged until the next Present.
+  // The back buffer becomes visible. It stays unchanged until the next tick draws into it, so a
+  // backend that needs the picture longer keeps its own copy.
   virtual void Present(const PictureSurface& backBuffer) = 0;
   // Starts a new copy of the wave with this volume and pan (hundredths of a decibel).
   virtual void PlayWave(const TWave& wave, int volume, int pan) = 0;
@@ -27,33 +28,27 @@ class PlatformBackend {
 inline constexpr int DisplayWidth = 800;
 inline constexpr int DisplayHeight = 600;
 
-// The full-screen drawing surface: a back buffer of 800 x 600 at 16 bits per pixel, flipped as
-// two pages: the page just presented stays untouched while the game draws the next frame into
-// the other one, so a flip moves no pixels.
+// The full-screen drawing surface: a back buffer of 800 x 600 at 16 bits per pixel. The flip
+// presents it as it is; the game then draws the next frame into the same pixels, which keeps them
+// in the processor's cache from one frame to the next.
 class DrawingSurface {
  public:
   explicit DrawingSurface(PlatformBackend& backend)
-      : backend_(backend),
-        pages_{PictureSurface(DisplayWidth, DisplayHeight),
-               PictureSurface(DisplayWidth, DisplayHeight)} {}
-  // The back buffer: after a flip it is the other page, holding an older frame until cleared.
-  PictureSurface& Surface() { return pages_[back_]; }
-  const PictureSurface& Surface() const { return pages_[back_]; }
-  void Fill(TPixel colour) { Surface().Fill(colour); }
-  void Flip() {
-    backend_.Present(pages_[back_]);
-    back_ = 1 - back_;
-  }
-  int Width() const { return Surface().Width(); }
-  int Height() const { return Surface().Height(); }
+      : backend_(backend), backBuffer_(DisplayWidth, DisplayHeight) {}
+  // The back buffer: after a flip it still holds the frame just presented, until cleared.
+  PictureSurface& Surface() { return backBuffer_; }
+  const PictureSurface& Surface() const { return backBuffer_; }
+  void Fill(TPixel colour) { backBuffer_.Fill(colour); }
+  void Flip() { backend_.Present(backBuffer_); }
+  int Width() const { return backBuffer_.Width(); }
+  int Height() const { return backBuffer_.Height(); }
   // Leaves full screen; the form closes after it.
   void Release() { released_ = true; }
   bool Released() const { return released_; }
 
  private:
   PlatformBackend& backend_;
-  PictureSurface pages_[2];
-  int back_ = 0;
+  PictureSurface backBuffer_;
   bool released_ = false;
 };
 
