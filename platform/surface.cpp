@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -113,6 +115,9 @@ uint64_t PictureSurface::Version() const {
 
 namespace {
 
+// Sprites up to this width are copied by masks: their rows break into many short runs.
+constexpr int MaskedCopyWidth = 64;
+
 // Copies count pixels. Runs of a sprite row are mostly short, so these are moved with a few
 // overlapping fixed-size copies the compiler turns into plain loads and stores, not a call.
 template <size_t Bytes>
@@ -202,8 +207,6 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
 namespace {
 
 constexpr int PixelsPerBlock = 8;
-// Sprites up to this width are copied by masks: their rows break into many short runs.
-constexpr int MaskedCopyWidth = 64;
 
 // One block of eight pixels as the copy leaves it: the source where it is not the key, the
 // target where it is.
@@ -229,9 +232,68 @@ inline void CopyRowMasked(TPixel* to, const TPixel* from, int count, __m128i key
 }  // namespace
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+constexpr int PixelsPerWideBlock = 32;
+
+bool WideCopiesAllowed = true;
+
+bool ProcessorHasWideMasks() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return has;
+}
+
+// The first count pixels of a block of 32 (all of them from 32 on).
+[[gnu::target("avx512f,avx512bw")]] __mmask32 FirstPixels(int count) {
+  return count >= PixelsPerWideBlock ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
+}
+
+// Rows of up to 64 pixels, 32 at a time: the store's own mask leaves the key pixels out, so the
+// target is never read, and the masked loads touch no pixel outside the rectangle.
+[[gnu::target("avx512f,avx512bw")]] void CopyRowsByWideMasks(TPixel* to, size_t toStride,
+                                                             const TPixel* from, size_t fromStride,
+                                                             int count, int rows, TPixel key) {
+  const __m512i keys = _mm512_set1_epi16(static_cast<short>(key));
+  const __mmask32 left = FirstPixels(count);
+  const __mmask32 right = count > PixelsPerWideBlock ? FirstPixels(count - PixelsPerWideBlock) : 0;
+  for (int row = 0; row < rows; ++row, to += toStride, from += fromStride) {
+    const __m512i a = _mm512_maskz_loadu_epi16(left, from);
+    _mm512_mask_storeu_epi16(to, _mm512_mask_cmpneq_epi16_mask(left, a, keys), a);
+    if (right == 0) continue;
+    const __m512i b = _mm512_maskz_loadu_epi16(right, from + PixelsPerWideBlock);
+    _mm512_mask_storeu_epi16(to + PixelsPerWideBlock, _mm512_mask_cmpneq_epi16_mask(right, b, keys),
+                             b);
+  }
+}
+
+}  // namespace
+
+void AllowWideVectorCopies(bool allowed) {
+  WideCopiesAllowed = allowed;
+}
+
+bool PictureSurface::CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source) {
+  if (!WideCopiesAllowed || !ProcessorHasWideMasks()) return false;
+  if (Clip(x, y, src, source)) {
+    CopyRowsByWideMasks(Row(y) + x, static_cast<size_t>(width_), src.Row(source.Top) + source.Left,
+                        static_cast<size_t>(src.width_), source.Right - source.Left,
+                        source.Bottom - source.Top, src.key_);
+  }
+  return true;
+}
+#else
+void AllowWideVectorCopies(bool) {}
+
+bool PictureSurface::CopyKeyedByWideMasks(int, int, const PictureSurface&, TRect) {
+  return false;
+}
+#endif
+
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
-#if defined(__SSE2__)
   const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
+  if (width <= MaskedCopyWidth && CopyKeyedByWideMasks(x, y, src, source)) return;
+#if defined(__SSE2__)
   if (width >= PixelsPerBlock && width <= MaskedCopyWidth) {
     if (!Clip(x, y, src, source)) return;
     const int count = source.Right - source.Left;

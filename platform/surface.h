@@ -15,6 +15,10 @@ constexpr TPixel Rgb565(unsigned r, unsigned g, unsigned b) {
   return static_cast<TPixel>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
+// Keyed copies of narrow sprites use the processor's 512-bit masked stores where it has them.
+// Tests switch them off to see that the portable copy leaves the very same pixels.
+void AllowWideVectorCopies(bool allowed);
+
 // A rectangle: left, top, right, bottom; right and bottom exclusive.
 struct TRect {
   int Left = 0;
@@ -87,6 +91,9 @@ class PictureSurface {
   // (x, y).
   template <typename SpanAction>
   void ForEachOpaqueSpan(int x, int y, const PictureSurface& src, TRect source, SpanAction action);
+  // The keyed copy of a sprite of up to 64 pixels a row by 512-bit masks; false when the processor
+  // has none (or they are switched off) and nothing was done.
+  bool CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source);
   // Clips a copy of source to (x, y) against both surfaces; false when nothing is left.
   bool Clip(int& x, int& y, const PictureSurface& src, TRect& source) const;
 

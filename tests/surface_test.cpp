@@ -54,7 +54,19 @@ void ExpectSamePixels(const PictureSurface& actual, const PictureSurface& expect
   }
 }
 
-TEST(CopyKeyed, LeavesKeyPixelsOut) {
+// Every keyed copy is checked twice: by the processor's widest masked stores where it has them,
+// and by the portable copy.
+class CopyKeyed : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowWideVectorCopies(GetParam()); }
+  void TearDown() override { AllowWideVectorCopies(true); }
+};
+INSTANTIATE_TEST_SUITE_P(, CopyKeyed, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Widest" : "Portable";
+                         });
+
+TEST_P(CopyKeyed, LeavesKeyPixelsOut) {
   const PictureSurface sheet = MakeSheet();
   PictureSurface screen(8, 6);
   screen.Fill(Background);
@@ -68,7 +80,7 @@ TEST(CopyKeyed, LeavesKeyPixelsOut) {
   EXPECT_EQ(screen.At(7, 5), Background);
 }
 
-TEST(CopyKeyed, ClipsAtEveryEdgeOfBothSurfaces) {
+TEST_P(CopyKeyed, ClipsAtEveryEdgeOfBothSurfaces) {
   struct Case {
     const char* what;
     int x, y;
@@ -107,7 +119,7 @@ TEST(CopyKeyed, ClipsAtEveryEdgeOfBothSurfaces) {
 
 // One row of runs of every length from 1 to 40 pixels, each followed by a key pixel: short and
 // long runs are moved by different code, and a wide row's runs are searched for the rectangle.
-TEST(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
+TEST_P(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
   PictureSurface sheet(40 * 41 / 2 + 40, 2);
   int x = 0;
   for (int length = 1; length <= 40; ++length, ++x) {
@@ -140,7 +152,7 @@ TEST(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
 
 // Sprites of every width up to beyond the widest a keyed copy moves by masks, with key pixels
 // scattered through them, at places that cut them at either edge.
-TEST(CopyKeyed, CopiesSpritesOfEveryWidthPixelForPixel) {
+TEST_P(CopyKeyed, CopiesSpritesOfEveryWidthPixelForPixel) {
   PictureSurface sheet(80, 3);
   sheet.SetTransparentColour(255, 0, 255);
   for (int y = 0; y < 3; ++y) {
@@ -232,7 +244,7 @@ TEST(FillRect, FillsOnlyTheRectangleClippedToTheSurface) {
   }
 }
 
-TEST(CopyKeyed, SeesPixelsAndKeysChangedAfterTheLastCopy) {
+TEST_P(CopyKeyed, SeesPixelsAndKeysChangedAfterTheLastCopy) {
   PictureSurface sheet(3, 1);
   PictureSurface screen(3, 1);
   screen.CopyKeyed(0, 0, sheet, {0, 0, 3, 1});  // an all-black sheet draws nothing
