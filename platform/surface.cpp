@@ -236,6 +236,8 @@ inline void CopyRowMasked(TPixel* to, const TPixel* from, int count, __m128i key
 namespace {
 
 constexpr int PixelsPerWideBlock = 32;
+// Sprites up to this width are copied by wide masks: explosions too, not only fields and glyphs.
+constexpr int WideMaskedCopyWidth = 128;
 
 bool WideCopiesAllowed = true;
 
@@ -249,21 +251,21 @@ bool ProcessorHasWideMasks() {
   return count >= PixelsPerWideBlock ? ~__mmask32{0} : (__mmask32{1} << count) - 1;
 }
 
-// Rows of up to 64 pixels, 32 at a time: the store's own mask leaves the key pixels out, so the
-// target is never read, and the masked loads touch no pixel outside the rectangle.
+// Rows of up to WideMaskedCopyWidth pixels, 32 at a time: the store's own mask leaves the key
+// pixels out, so the target is never read, and the masked loads touch no pixel outside the
+// rectangle.
 [[gnu::target("avx512f,avx512bw")]] void CopyRowsByWideMasks(TPixel* to, size_t toStride,
                                                              const TPixel* from, size_t fromStride,
                                                              int count, int rows, TPixel key) {
   const __m512i keys = _mm512_set1_epi16(static_cast<short>(key));
-  const __mmask32 left = FirstPixels(count);
-  const __mmask32 right = count > PixelsPerWideBlock ? FirstPixels(count - PixelsPerWideBlock) : 0;
+  const int last = (count - 1) / PixelsPerWideBlock * PixelsPerWideBlock;
+  const __mmask32 lastPixels = FirstPixels(count - last);
   for (int row = 0; row < rows; ++row, to += toStride, from += fromStride) {
-    const __m512i a = _mm512_maskz_loadu_epi16(left, from);
-    _mm512_mask_storeu_epi16(to, _mm512_mask_cmpneq_epi16_mask(left, a, keys), a);
-    if (right == 0) continue;
-    const __m512i b = _mm512_maskz_loadu_epi16(right, from + PixelsPerWideBlock);
-    _mm512_mask_storeu_epi16(to + PixelsPerWideBlock, _mm512_mask_cmpneq_epi16_mask(right, b, keys),
-                             b);
+    for (int i = 0; i <= last; i += PixelsPerWideBlock) {
+      const __mmask32 inside = i == last ? lastPixels : ~__mmask32{0};
+      const __m512i pixels = _mm512_maskz_loadu_epi16(inside, from + i);
+      _mm512_mask_storeu_epi16(to + i, _mm512_mask_cmpneq_epi16_mask(inside, pixels, keys), pixels);
+    }
   }
 }
 
@@ -274,7 +276,8 @@ void AllowWideVectorCopies(bool allowed) {
 }
 
 bool PictureSurface::CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source) {
-  if (!WideCopiesAllowed || !ProcessorHasWideMasks()) return false;
+  const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
+  if (width > WideMaskedCopyWidth || !WideCopiesAllowed || !ProcessorHasWideMasks()) return false;
   if (Clip(x, y, src, source)) {
     CopyRowsByWideMasks(Row(y) + x, static_cast<size_t>(width_), src.Row(source.Top) + source.Left,
                         static_cast<size_t>(src.width_), source.Right - source.Left,
@@ -291,9 +294,9 @@ bool PictureSurface::CopyKeyedByWideMasks(int, int, const PictureSurface&, TRect
 #endif
 
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
-  const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
-  if (width <= MaskedCopyWidth && CopyKeyedByWideMasks(x, y, src, source)) return;
+  if (CopyKeyedByWideMasks(x, y, src, source)) return;
 #if defined(__SSE2__)
+  const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
   if (width >= PixelsPerBlock && width <= MaskedCopyWidth) {
     if (!Clip(x, y, src, source)) return;
     const int count = source.Right - source.Left;

@@ -15,8 +15,8 @@ constexpr TPixel Rgb565(unsigned r, unsigned g, unsigned b) {
   return static_cast<TPixel>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// Keyed copies of narrow sprites use the processor's 512-bit masked stores where it has them.
-// Tests switch them off to see that the portable copy leaves the very same pixels.
+// Keyed copies of sprites up to 128 pixels wide use the processor's 512-bit masked stores where it
+// has them. Tests switch them off to see that the portable copy leaves the very same pixels.
 void AllowWideVectorCopies(bool allowed);
 
 // A rectangle: left, top, right, bottom; right and bottom exclusive.
@@ -91,8 +91,8 @@ class PictureSurface {
   // (x, y).
   template <typename SpanAction>
   void ForEachOpaqueSpan(int x, int y, const PictureSurface& src, TRect source, SpanAction action);
-  // The keyed copy of a sprite of up to 64 pixels a row by 512-bit masks; false when the processor
-  // has none (or they are switched off) and nothing was done.
+  // The keyed copy of a sprite of up to 128 pixels a row by 512-bit masks; false when it is wider,
+  // or the processor has none (or they are switched off), and nothing was done.
   bool CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source);
   // Clips a copy of source to (x, y) against both surfaces; false when nothing is left.
   bool Clip(int& x, int& y, const PictureSurface& src, TRect& source) const;

@@ -153,20 +153,22 @@ TEST_P(CopyKeyed, MovesRunsOfEveryLengthAndFindsThemInAWideRow) {
 // Sprites of every width up to beyond the widest a keyed copy moves by masks, with key pixels
 // scattered through them, at places that cut them at either edge.
 TEST_P(CopyKeyed, CopiesSpritesOfEveryWidthPixelForPixel) {
-  PictureSurface sheet(80, 3);
+  constexpr int SheetWidth = 150;
+  constexpr int ScreenWidth = 160;
+  PictureSurface sheet(SheetWidth, 3);
   sheet.SetTransparentColour(255, 0, 255);
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 80; ++x) {
+    for (int x = 0; x < SheetWidth; ++x) {
       const bool key = (x * 7 + y * 3) % 5 == 0 || (x / 9) % 3 == y;
-      sheet.At(x, y) = key ? sheet.TransparentPixel() : Rgb565(3 * x, 60 * y, 200);
+      sheet.At(x, y) = key ? sheet.TransparentPixel() : Rgb565(x, 60 * y, 200);
     }
   }
-  for (int width = 1; width <= 80; ++width) {
-    for (const int x : {-3, 0, 7, 90 - width + 2}) {
+  for (int width = 1; width <= SheetWidth; ++width) {
+    for (const int x : {-3, 0, 7, ScreenWidth - width + 2}) {
       SCOPED_TRACE(testing::Message() << "width " << width << " at " << x);
-      PictureSurface screen(90, 3);
+      PictureSurface screen(ScreenWidth, 3);
       screen.Fill(Background);
-      const TRect source{80 - width, 0, 80, 3};
+      const TRect source{SheetWidth - width, 0, SheetWidth, 3};
       const PictureSurface expected = ReferenceCopy(screen, x, 0, sheet, source);
       screen.CopyKeyed(x, 0, sheet, source);
       ExpectSamePixels(screen, expected);
