@@ -98,6 +98,7 @@ void FillStoreRows() {
 // fourth column, so those stacks fall. Every other column is one colour and explodes; the rest
 // alternate colours down the column. Twenty explosions already burn and twenty pop-ups rise.
 void SetUpBusyGame() {
+  RandomSeed(1);  // the same game every time: the floor's pattern and the blasts' frames are drawn
   GameMode = LargestBoard;
   NewGame();
   GameRunning = 1;
