@@ -204,20 +204,26 @@ int ShownTileColumns(TRect grid, const ScreenCover& cover, int cellRow,
 void DrawGridRowByRow(PictureSurface& screen, const PictureSurface& sheet, TRect grid,
                       const ScreenCover& cover) {
   std::array<int, FloorColumns> shown{};
+  std::array<const TPixel*, FloorColumns> firstLine{};  // of each shown tile's cell in the sheet
+  const auto sheetWidth = static_cast<size_t>(sheet.Width());
   for (int top = grid.Top; top < grid.Bottom;) {
+    // a band of lines within one row of cells and one row of tiles
     const int cellRow = top / CoverCellSize;
-    const int bottom = std::min(grid.Bottom, (cellRow + 1) * CoverCellSize);
+    const int row = (top - grid.Top) / FloorTileSize;
+    const int bottom = std::min(
+        {grid.Bottom, (cellRow + 1) * CoverCellSize, grid.Top + (row + 1) * FloorTileSize});
     const int count = ShownTileColumns(grid, cover, cellRow, shown);
+    for (int k = 0; k < count; ++k) {
+      const int i = shown[static_cast<size_t>(k)] * FloorRows + row + 1;
+      firstLine[static_cast<size_t>(k)] =
+          sheet.Row(TilePattern[i] * FloorTileSize) + TileBrightness[i] * FloorTileSize;
+    }
     for (int y = top; y < bottom; ++y) {
-      const int row = (y - grid.Top) / FloorTileSize;
-      const int line = (y - grid.Top) % FloorTileSize;
+      const size_t line = static_cast<size_t>((y - grid.Top) % FloorTileSize) * sheetWidth;
       TPixel* to = screen.Row(y) + grid.Left;
       for (int k = 0; k < count; ++k) {
-        const int column = shown[static_cast<size_t>(k)];
-        const int i = column * FloorRows + row + 1;
-        const TPixel* from =
-            sheet.Row(TilePattern[i] * FloorTileSize + line) + TileBrightness[i] * FloorTileSize;
-        std::memcpy(to + column * FloorTileSize, from, FloorTileSize * sizeof(TPixel));
+        std::memcpy(to + shown[static_cast<size_t>(k)] * FloorTileSize,
+                    firstLine[static_cast<size_t>(k)] + line, FloorTileSize * sizeof(TPixel));
       }
     }
     top = bottom;

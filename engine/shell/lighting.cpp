@@ -78,6 +78,19 @@ int AddLightSharesInPairs(double reach, int lightX, int lightY,
 }
 #endif
 
+// Adds one light's shares to the sums of the tiles 1..end - 1, four tiles at a time with SSE2.
+void AddToTileSums(const std::array<int32_t, FloorTileCapacity + 1>& shares, int end) {
+  int i = 1;
+#if defined(__SSE2__)
+  for (; i + 4 <= end; i += 4) {
+    auto* sums = reinterpret_cast<__m128i*>(&TileBrightness[static_cast<size_t>(i)]);
+    const auto* added = reinterpret_cast<const __m128i*>(&shares[static_cast<size_t>(i)]);
+    _mm_storeu_si128(sums, _mm_add_epi32(_mm_loadu_si128(sums), _mm_loadu_si128(added)));
+  }
+#endif
+  for (; i < end; ++i) TileBrightness[i] += shares[i];
+}
+
 int TileBrightnessOf(int sum) {
   return std::clamp(sum - Ambient, DarkestTile, BrightestTile);
 }
@@ -188,7 +201,7 @@ void LightFloor() {
   for (int l = 1; l <= LightCount; ++l) {
     const std::array<int32_t, FloorTileCapacity + 1>& shares =
         SharesOf(LightPower[l] * LightReach, LightX[l], LightY[l]);
-    for (int i = 1; i < end; ++i) TileBrightness[i] += shares[i];
+    AddToTileSums(shares, end);
   }
   for (int i = 1; i < end; ++i) TileBrightness[i] = TileBrightnessOf(TileBrightness[i]);
 }
