@@ -13,6 +13,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
+#include "platform/desktop/start_trace.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -69,6 +70,7 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TraceStart("main");
   const TCommandLine line = ParseCommandLine(argc, argv);
   if (!line.Error.empty()) {
     std::fprintf(stderr, "tarvolin: %s\nTry 'tarvolin --help'.\n", line.Error.c_str());
@@ -93,7 +95,9 @@ int main(int argc, char** argv) {
   try {
     SdlPlatform platform(windowed);
     SetWindowIcon(platform);
+    TraceStart("icon set");
     DesktopGame game(platform, windowed);
+    TraceStart("form created");
     const int result = game.Run();
     if (game.Loaded() && !settingsPath.empty()) {
       SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/start_trace.h"
+
 namespace {
 
 // SDL falls back to drivers that draw into memory when no display can be reached; the game
@@ -29,6 +31,7 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
     SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
     CloseAndFail("cannot open a display");
   }
+  TraceStart("video started");
   // the window is made as large as the display from the start: without a window manager the
   // full-screen request is not carried out, and the window would keep the picture's size
   SDL_Rect bounds;
@@ -41,10 +44,12 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
   window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
                              SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP));
   if (window_ == nullptr) CloseAndFail("cannot open the game's window");
+  TraceStart("window open");
   if (!OpenWindowPixels()) OpenRenderer();
   SDL_ShowCursor(SDL_ENABLE);
   // black until the first flip, as the game's first frames are
   Redraw();
+  TraceStart("window shown black");
 }
 
 bool SdlDisplay::OpenWindowPixels() {
