@@ -72,8 +72,7 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
 // Creating the form computes the game's six sound effects, which takes about as long as opening
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
-void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed,
-                           std::optional<DesktopGame>& game) {
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<DesktopGame>& game) {
   std::thread creator([&] {
     game.emplace(platform, windowed);
     TraceStart("form created");
