@@ -50,7 +50,7 @@ struct TInputEvent {
 
 class SdlPlatform : public PlatformBackend {
  public:
-  // Starts SDL; the display is opened by Open. The form may be created on this platform while
+  // Starts SDL; OpenDisplay opens the display. The form may be created on this platform while
   // another thread opens the display: nothing of the form reaches the platform before the first
   // tick.
   SdlPlatform() = default;
