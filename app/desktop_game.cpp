@@ -2,6 +2,7 @@
 // from the form's creation to its closing.
 #include "app/desktop_game.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "engine/globals.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
+#include "platform/desktop/start_trace.h"
 #include "platform/tick_clock.h"
 
 namespace {
@@ -32,6 +34,14 @@ void QueueCentred(int y, int font, std::string_view text) {
   QueueText(DisplayWidth / 2 - width / 2 - advance, y, font, 0, text);
 }
 
+// The ticks up to the load tick, in the start-up's trace.
+void TraceTick() {
+  if (TickCount > LoadTick) return;
+  char stage[32];
+  std::snprintf(stage, sizeof stage, "tick %d", static_cast<int>(TickCount));
+  TraceStart(stage);
+}
+
 }  // namespace
 
 DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed)
@@ -39,6 +49,7 @@ DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed)
 
 int DesktopGame::Run() {
   platform_.PrepareWaves(form_.DXWaveList1);
+  TraceStart("waves handed to the sound");
   form_.FormCreate();
   try {
     RunFrameLoop();
@@ -70,7 +81,9 @@ void DesktopGame::RunFrameLoop() {
     observe(now);
     if (clock.Due(now)) {
       clock.TickStarted(now);
+      TraceTick();
       form_.DXTimer1Timer(0);  // missed intervals are never made up
+      if (TickCount == LoadTick + 1) TraceStart("first picture shown");
       if (Ending()) return;
       now = SdlPlatform::NowMs();
       observe(now);  // a timer switched on again during the tick starts its interval now

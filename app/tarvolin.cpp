@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/desktop_game.h"
 #include "app/desktop_options.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
+#include "platform/desktop/start_trace.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -66,9 +69,27 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
   SetWinnersFilePath(path);
 }
 
+// Creating the form computes the game's six sound effects, which takes about as long as opening
+// the display, where the program mostly waits for SDL and the X server: the form is created on a
+// thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<DesktopGame>& game) {
+  std::thread creator([&] {
+    game.emplace(platform, windowed);
+    TraceStart("form created");
+  });
+  try {
+    platform.OpenDisplay(windowed);
+  } catch (...) {
+    creator.join();
+    throw;
+  }
+  creator.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  TraceStart("main");
   const TCommandLine line = ParseCommandLine(argc, argv);
   if (!line.Error.empty()) {
     std::fprintf(stderr, "tarvolin: %s\nTry 'tarvolin --help'.\n", line.Error.c_str());
@@ -91,9 +112,12 @@ int main(int argc, char** argv) {
   AfterFirstTimeInit = PutBackSettings;
   SoundOffShown = true;
   try {
-    SdlPlatform platform(windowed);
+    SdlPlatform platform;
+    std::optional<DesktopGame> created;
+    OpenDisplayBesideForm(platform, windowed, created);
+    DesktopGame& game = *created;
     SetWindowIcon(platform);
-    DesktopGame game(platform, windowed);
+    TraceStart("icon set");
     const int result = game.Run();
     if (game.Loaded() && !settingsPath.empty()) {
       SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});

@@ -9,10 +9,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   libx11-dev desktop-file-utils appstream
 )
-# --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen;
-# any other words are further packages to install
+# --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen, with
+# a small window manager to measure under; any other words are further packages to install
 if [ "${1:-}" = "--desktop-measure" ]; then
-  packages+=(xvfb xdotool)
+  packages+=(xvfb xdotool openbox)
 else
   packages+=("$@")
 fi

@@ -5,23 +5,30 @@
 # resident memory. Medians of several launches.
 #
 #   scripts/measure-desktop.sh [build-dir] [--runs N] [--seconds S] [--size WxH]
+#                              [--window-manager COMMAND]
 #
-# Needs Xvfb and xdotool (scripts/install-deps.sh --desktop-measure installs them) and a build
-# with the targets tarvolin and first-picture.
+# With --window-manager (e.g. openbox) that window manager runs on the screen before the game
+# starts; without it the screen has none. Every launch starts with no settings and no winners of
+# its own (a fresh XDG_CONFIG_HOME and XDG_DATA_HOME), so it is full screen and the player's own
+# files are neither read nor written.
+#
+# Needs Xvfb, xdotool and openbox (scripts/install-deps.sh --desktop-measure installs them) and
+# a build with the targets tarvolin and first-picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build runs=3 seconds=16 size=1280x720
+build=build runs=3 seconds=16 size=1280x720 window_manager=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
+    --window-manager) window_manager=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     *) build=$1; shift ;;
   esac
 done
 build=$(cd "$build" && pwd)
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool ${window_manager%% *}; do
   command -v "$tool" >/dev/null || { echo "measure-desktop: $tool is missing" >&2; exit 1; }
 done
 for target in tarvolin first-picture; do
@@ -59,18 +66,24 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
 done
 export DISPLAY=:$display
 
-server="" game=""
-# Ends the game (not a child of this shell: first-picture started it) and then the X server.
+server="" game="" manager="" home=""
+# Ends the game (not a child of this shell: first-picture started it), the window manager and
+# then the X server.
 stop() {
   if [ -n "$game" ]; then
     kill "$game" 2>/dev/null || true
     for _ in $(seq 100); do [ -e "/proc/$game" ] || break; sleep 0.05; done
   fi
+  if [ -n "$manager" ]; then
+    kill "$manager" 2>/dev/null || true
+    wait "$manager" 2>/dev/null || true
+  fi
+  [ -n "$home" ] && rm -rf "$home"
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
   fi
-  game="" server=""
+  game="" manager="" home="" server=""
 }
 trap stop EXIT
 
@@ -88,8 +101,16 @@ for run in $(seq "$runs"); do
   Xvfb "$DISPLAY" -screen 0 "${width}x${height}x24" -br -nolisten tcp >/dev/null 2>&1 &
   server=$!
   for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
+  if [ -n "$window_manager" ]; then
+    # shellcheck disable=SC2086
+    $window_manager >/dev/null 2>&1 &
+    manager=$!
+    sleep 1  # the window manager has taken the screen before the game starts
+  fi
+  home=$(mktemp -d)
   probe=$(mktemp)
-  (cd "$build" && exec ./first-picture -- ./tarvolin) >"$probe" 2>/dev/null || true
+  (cd "$build" && XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+    exec ./first-picture -- ./tarvolin) >"$probe" 2>/dev/null || true
   game=$(awk '/^pid/ { print $2 }' "$probe")
   window_ms=$(awk '/^window-ms/ { print $2 }' "$probe")
   start_ms=$(awk '/^first-picture-ms/ { print $2 }' "$probe")
@@ -105,8 +126,9 @@ for run in $(seq "$runs"); do
   stop
 done
 
-printf 'median of %d runs at %s: window %s ms, first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
-  "$runs" "$size" "$(awk '{ print $5 }' "$results" | median)" \
+printf 'median of %d runs at %s%s: window %s ms, first picture %s ms, CPU idle %s %%, CPU playing %s %%, resident %s MB\n' \
+  "$runs" "$size" "${window_manager:+ under $window_manager}" \
+  "$(awk '{ print $5 }' "$results" | median)" \
   "$(awk '{ print $1 }' "$results" | median)" "$(awk '{ print $2 }' "$results" | median)" \
   "$(awk '{ print $3 }' "$results" | median)" \
   "$(awk '{ print $4 }' "$results" | median | awk '{ printf "%.0f", $1 / 1024 }')"

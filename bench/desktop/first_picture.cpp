@@ -37,7 +37,11 @@ bool ShowsAnything(Display* display, Window root, int width, int height) {
   return false;
 }
 
-// Some window of a client is shown on the screen.
+// A window manager keeps small windows of its own, some of them mapped out of sight; a window
+// counts as shown when it is viewable, at least this large and on the screen.
+constexpr int ShownWindowMinSize = 64;
+
+// Some window of a client (or its window manager's frame) is shown on the screen.
 bool WindowShown(Display* display, Window root) {
   Window rootReturn = 0;
   Window parent = 0;
@@ -48,7 +52,9 @@ bool WindowShown(Display* display, Window root) {
   for (unsigned int at = 0; at < count && !shown; ++at) {
     XWindowAttributes attributes;
     shown = XGetWindowAttributes(display, children[at], &attributes) != 0 &&
-            attributes.map_state == IsViewable;
+            attributes.map_state == IsViewable && attributes.width >= ShownWindowMinSize &&
+            attributes.height >= ShownWindowMinSize && attributes.x + attributes.width > 0 &&
+            attributes.y + attributes.height > 0;
   }
   if (children != nullptr) XFree(children);
   return shown;

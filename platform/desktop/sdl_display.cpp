@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/sdl_x11.h"
+#include "platform/desktop/start_trace.h"
+
 namespace {
 
 // SDL falls back to drivers that draw into memory when no display can be reached; the game
@@ -29,22 +32,33 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
     SDL_SetError("no display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
     CloseAndFail("cannot open a display");
   }
-  // the window is made as large as the display from the start: without a window manager the
-  // full-screen request is not carried out, and the window would keep the picture's size
-  SDL_Rect bounds;
-  if (SDL_GetDisplayBounds(0, &bounds) != 0) {
-    bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth, pictureHeight};
+  TraceStart("video started");
+  OpenWindow(windowed);
+  if (!windowed) {
+    // on X11 the full screen is asked for before the window is shown, so that it is full screen
+    // from its first appearance and SDL does not wait for the window manager after showing it
+    fullScreenBesideSdl_ = AskX11FullScreenBeforeShown(window_);
+    if (!fullScreenBesideSdl_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  if (windowed) {
-    bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth, pictureHeight};
-  }
-  window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
-                             SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP));
-  if (window_ == nullptr) CloseAndFail("cannot open the game's window");
+  SDL_ShowWindow(window_);
+  TraceStart("window shown");
   if (!OpenWindowPixels()) OpenRenderer();
   SDL_ShowCursor(SDL_ENABLE);
   // black until the first flip, as the game's first frames are
   Redraw();
+  TraceStart("window shown black");
+}
+
+void SdlDisplay::OpenWindow(bool windowed) {
+  // the window is made as large as the display from the start: without a window manager the
+  // full-screen request is not carried out, and the window would keep the picture's size
+  SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth_, pictureHeight_};
+  if (!windowed && SDL_GetDisplayBounds(0, &bounds) != 0) {
+    bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth_, pictureHeight_};
+  }
+  window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) CloseAndFail("cannot open the game's window");
 }
 
 bool SdlDisplay::OpenWindowPixels() {
@@ -188,12 +202,17 @@ bool SdlDisplay::Active() const {
 }
 
 void SdlDisplay::LeaveFullScreen() {
-  SDL_SetWindowFullscreen(window_, 0);
+  // a hidden window gives the desktop back; SDL is told only of the full screen it made
+  if (!fullScreenBesideSdl_) SDL_SetWindowFullscreen(window_, 0);
   SDL_HideWindow(window_);
 }
 
 void SdlDisplay::SetFullScreen(bool fullScreen) {
   if (fullScreen == FullScreen()) return;
+  if (fullScreenBesideSdl_) {
+    EndX11FullScreen(window_);
+    fullScreenBesideSdl_ = false;
+  }
   SDL_Rect bounds;
   if (fullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
     // as at the start: without a window manager only a window as large as the display covers it
@@ -210,7 +229,7 @@ void SdlDisplay::SetFullScreen(bool fullScreen) {
 }
 
 bool SdlDisplay::FullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return fullScreenBesideSdl_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlDisplay::SetIcon(int width, int height, const unsigned char* rgba) {

@@ -62,6 +62,8 @@ class SdlDisplay {
   void Close();
   // Draws into the window's own pixels when that works here; false leaves the renderer to do it.
   bool OpenWindowPixels();
+  // Opens the window, hidden, as large as the display or, windowed, as large as the picture.
+  void OpenWindow(bool windowed);
   // Opens a renderer and a streaming texture in the picture's format.
   void OpenRenderer();
   // Copies the picture on screen into the texture.
@@ -79,4 +81,7 @@ class SdlDisplay {
   SDL_Texture* texture_ = nullptr;
   std::optional<PictureScaler> scaler_;  // set when the picture goes into the window's pixels
   std::vector<TPixel> shown_;            // the picture on screen, black at first
+  // full screen as asked of the X window manager before the window was shown, which SDL does
+  // not know of; ends with the first switch to a window
+  bool fullScreenBesideSdl_ = false;
 };

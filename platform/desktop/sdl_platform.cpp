@@ -57,13 +57,14 @@ SdlLibrary::~SdlLibrary() {
   SDL_Quit();
 }
 
-SdlPlatform::SdlPlatform(bool windowed) : display_(DisplayWidth, DisplayHeight, windowed) {
-  WatchX11Window(display_.Window());
+void SdlPlatform::OpenDisplay(bool windowed) {
+  display_.emplace(DisplayWidth, DisplayHeight, windowed);
+  WatchX11Window(display_->Window());
 }
 
 void SdlPlatform::Close() {
   closed_ = true;
-  display_.LeaveFullScreen();
+  if (display_) display_->LeaveFullScreen();
 }
 
 uint64_t SdlPlatform::NowMs() {
@@ -115,11 +116,11 @@ bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
       // stands still
       if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED ||
           sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        display_.Redraw();
+        display_->Redraw();
       }
       return false;
     case SDL_MOUSEMOTION: {
-      const TPicturePoint at = display_.ToPicture(sdl.motion.x, sdl.motion.y);
+      const TPicturePoint at = display_->ToPicture(sdl.motion.x, sdl.motion.y);
       event.What = TInputEvent::Kind::MouseMove;
       event.X = at.X;
       event.Y = at.Y;
@@ -138,7 +139,7 @@ bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
 
 bool SdlPlatform::TranslateButton(const SDL_Event& sdl, TInputEvent& event) {
   if (!PointerButton(sdl.button.button, event.Button)) return false;
-  const TPicturePoint at = display_.ToPicture(sdl.button.x, sdl.button.y);
+  const TPicturePoint at = display_->ToPicture(sdl.button.x, sdl.button.y);
   event.X = at.X;
   event.Y = at.Y;
   event.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
@@ -169,5 +170,5 @@ bool SdlPlatform::TranslateKey(const SDL_Event& sdl, TInputEvent& event) {
 
 void SdlPlatform::ReportFailure(const char* message) {
   std::fprintf(stderr, "tarvolin: %s\n", message);
-  display_.ShowError(message);
+  if (display_) display_->ShowError(message);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/components.h"
 #include "platform/desktop/sdl_display.h"
@@ -49,13 +50,17 @@ struct TInputEvent {
 
 class SdlPlatform : public PlatformBackend {
  public:
-  // Opens the display, full screen or windowed (throws DisplayError when there is none), and the
-  // sound device (silent without one).
-  explicit SdlPlatform(bool windowed);
+  // Starts SDL; OpenDisplay opens the display. The form may be created on this platform while
+  // another thread opens the display: nothing of the form reaches the platform before the first
+  // tick.
+  SdlPlatform() = default;
+  // Opens the display, full screen or windowed; throws DisplayError when there is none. Called
+  // once, before anything else of the platform but PrepareWaves is used.
+  void OpenDisplay(bool windowed);
 
   // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
   void Present(const PictureSurface& backBuffer) override {
-    if (!goneReported_) display_.Show(backBuffer);
+    if (display_ && !goneReported_) display_->Show(backBuffer);
   }
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
@@ -69,15 +74,17 @@ class SdlPlatform : public PlatformBackend {
   // The next event already waiting; false when there is none.
   bool PollEvent(TInputEvent& event);
   // The window has the focus and is not minimised: the frame timer may tick.
-  bool Active() const { return display_.Active(); }
+  bool Active() const { return display_ && display_->Active(); }
   bool Closed() const { return closed_; }
   // The window was destroyed from outside. SDL's shutdown would then stumble over it and have
   // Xlib end the program with an error, so the program ends without shutting SDL down.
   bool WindowGone() const { return goneReported_; }
-  void SetFullScreen(bool fullScreen) { display_.SetFullScreen(fullScreen); }
-  bool FullScreen() const { return display_.FullScreen(); }
+  void SetFullScreen(bool fullScreen) {
+    if (display_) display_->SetFullScreen(fullScreen);
+  }
+  bool FullScreen() const { return display_ && display_->FullScreen(); }
   void SetIcon(int width, int height, const unsigned char* rgba) {
-    display_.SetIcon(width, height, rgba);
+    if (display_) display_->SetIcon(width, height, rgba);
   }
   // Milliseconds since SDL started.
   static uint64_t NowMs();
@@ -92,7 +99,7 @@ class SdlPlatform : public PlatformBackend {
   bool TranslateKey(const SDL_Event& sdl, TInputEvent& event);
 
   SdlLibrary library_;
-  SdlDisplay display_;
+  std::optional<SdlDisplay> display_;
   SdlSound sound_;
   bool closed_ = false;
   // the click follows a left release only when the left press came to this window

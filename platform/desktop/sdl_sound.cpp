@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/desktop/start_trace.h"
 #include "platform/sound_gain.h"
 
 namespace {
@@ -54,6 +55,7 @@ void SdlSound::Prepare(WaveList& waves) {
 }
 
 void SdlSound::OpenDevice(const std::vector<TPendingWave>& waves) {
+  TraceStart("sound thread started");
   SilenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tarvolin: no sound device (%s); playing silently\n", SDL_GetError());
@@ -78,6 +80,7 @@ void SdlSound::OpenDevice(const std::vector<TPendingWave>& waves) {
   // from here on the audio thread reads the converted samples, which no longer change
   Mix_HookMusic(MixVoices, this);
   ready_.store(true, std::memory_order_release);
+  TraceStart("sound ready");
 }
 
 std::vector<int16_t> SdlSound::Convert(const TPendingWave& wave, int deviceRate) {
