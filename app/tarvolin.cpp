@@ -3,6 +3,7 @@
 // are written back when it ends.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -73,9 +74,14 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
 void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<DesktopGame>& game) {
+  std::exception_ptr creationFailure;
   std::thread creator([&] {
-    game.emplace(platform, windowed);
-    TraceStart("form created");
+    try {
+      game.emplace(platform, windowed);
+      TraceStart("form created");
+    } catch (...) {
+      creationFailure = std::current_exception();  // handed to the main thread, not lost
+    }
   });
   try {
     platform.OpenDisplay(windowed);
@@ -84,6 +90,7 @@ void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<D
     throw;
   }
   creator.join();
+  if (creationFailure) std::rethrow_exception(creationFailure);
 }
 
 }  // namespace
