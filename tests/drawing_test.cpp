@@ -60,6 +60,25 @@ class Drawing : public ::testing::Test {
   }
   void UseSheet(PictureSurface& sheet) { SheetTable[KindBoard][SubKindStone] = &sheet; }
 
+  // What the clear and a keyed copy of every tile from floor leave on the screen.
+  static PictureSurface ClearedAndTiled(const PictureSurface& floor) {
+    PictureSurface expected(800, 600);
+    expected.Fill(Black);
+    for (int i = 1; i <= FloorTileCount; ++i) {
+      const int left = TileBrightness[i] * FloorTileSize;
+      const int top = TilePattern[i] * FloorTileSize;
+      expected.CopyKeyed(TileX[i], TileY[i], floor,
+                         {left, top, left + FloorTileSize, top + FloorTileSize});
+    }
+    return expected;
+  }
+  void ExpectScreen(const PictureSurface& expected) {
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x)
+        ASSERT_EQ(Screen().At(x, y), expected.At(x, y)) << x << ", " << y;
+    }
+  }
+
   HeadlessGame game;
   PictureSurface* savedStones_ = nullptr;
   PictureSurface* savedFloor_ = nullptr;
@@ -323,18 +342,8 @@ TEST_F(Drawing, TheFloorLeavesWhatTheClearAndKeyedTileCopiesLeave) {
     AddLight(250, 250, 1.0);
     Screen().Fill(Rgb565(90, 200, 40));  // an older frame
     DrawFloor();
-    PictureSurface expected(800, 600);
-    expected.Fill(Black);
-    for (int i = 1; i <= FloorTileCount; ++i) {
-      const int left = TileBrightness[i] * FloorTileSize;
-      const int top = TilePattern[i] * FloorTileSize;
-      expected.CopyKeyed(TileX[i], TileY[i], floor,
-                         {left, top, left + FloorTileSize, top + FloorTileSize});
-    }
-    for (int y = 0; y < 600; ++y) {
-      for (int x = 0; x < 800; ++x)
-        ASSERT_EQ(Screen().At(x, y), expected.At(x, y)) << x << ", " << y;
-    }
+    PictureSurface expected = ClearedAndTiled(floor);
+    ExpectScreen(expected);
   }
 }
 
@@ -387,19 +396,9 @@ TEST_F(Drawing, TheFloorLeavesOutOnlyWhatAFramePieceWillPaint) {
     Screen().Fill(Rgb565(90, 200, 40));  // an older frame
     DrawFloor();
     DrawObjects();
-    PictureSurface expected(800, 600);
-    expected.Fill(Black);
-    for (int i = 1; i <= FloorTileCount; ++i) {
-      const int left = TileBrightness[i] * FloorTileSize;
-      const int top = TilePattern[i] * FloorTileSize;
-      expected.CopyKeyed(TileX[i], TileY[i], floor,
-                         {left, top, left + FloorTileSize, top + FloorTileSize});
-    }
+    PictureSurface expected = ClearedAndTiled(floor);
     expected.CopyKeyed(c.centreX - width / 2 + swing, c.centreY - height / 2, piece, c.source);
-    for (int y = 0; y < 600; ++y) {
-      for (int x = 0; x < 800; ++x)
-        ASSERT_EQ(Screen().At(x, y), expected.At(x, y)) << x << ", " << y;
-    }
+    ExpectScreen(expected);
   }
   SheetTable[KindLayout][1] = savedLayout;
 }
