@@ -288,7 +288,7 @@ void DrawFloor() {
   // Where black is also the sheet's key, a whole copy of a tile leaves the very pixels a keyed
   // copy onto the cleared screen would, and needs no look at the pixels. The tiles then paint
   // every pixel of their grid, so only the screen around it needs the clear; and neither the
-  // tiles nor the clear need reach the cells that the large objects paint over afterwards.
+  // tiles nor the clear need reach the cells that the frame pieces paint over afterwards.
   const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
   TRect grid;
   if (keyIsClearColour && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
