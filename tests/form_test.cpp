@@ -1,8 +1,10 @@
 // The frame loop: warm-up ticks, the load tick, the channels reset every tick, quitting, and a
 // start-up that cannot find its pictures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "engine/rules/popups.h"
 #include "engine/shell/sound.h"
@@ -104,7 +106,9 @@ class WithoutArt : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    empty_ = std::filesystem::temp_directory_path() / "tarvolin-no-art";
+    // a folder of this process's own: other test processes may run beside it
+    empty_ =
+        std::filesystem::temp_directory_path() / ("tarvolin-no-art-" + std::to_string(getpid()));
     std::filesystem::create_directories(empty_);
     std::filesystem::current_path(empty_);
   }

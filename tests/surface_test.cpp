@@ -3,6 +3,7 @@
 #include "platform/surface.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -311,11 +312,12 @@ TEST(AddBlend, LeavesKeyPixelsOutAndClipsLikeTheCopy) {
   EXPECT_EQ(screen.At(1, 0), Channels(6, 6, 6));
 }
 
-// Writes bytes to a file in the temporary folder, removed again by the destructor.
+// Writes bytes to a file of this process's own in the temporary folder (other test processes
+// may run beside it), removed again by the destructor.
 class TempFile {
  public:
   TempFile(const std::string& name, const std::vector<uint8_t>& bytes)
-      : path_(std::filesystem::temp_directory_path() / name) {
+      : path_(std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)) {
     std::ofstream out(path_, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -362,8 +364,9 @@ TEST(LoadFromFile, NamesTheFileThatCannotBeUsed) {
   const TempFile garbage("tarvolin-surface-garbage.bmp", {'B', 'M', 1, 2, 3, 'x', 'y'});
   // a bitmap whose last pixel row is missing would otherwise load with black pixels
   const TempFile cut("tarvolin-surface-cut.bmp", CutShort(TinyBitmap(), 3));
-  const std::string missing =
-      (std::filesystem::temp_directory_path() / "tarvolin-surface-missing.bmp").string();
+  const std::string missing = (std::filesystem::temp_directory_path() /
+                               ("tarvolin-surface-missing-" + std::to_string(getpid()) + ".bmp"))
+                                  .string();
   for (const std::string& path : {garbage.Path(), cut.Path(), missing}) {
     SCOPED_TRACE(path);
     PictureSurface sheet;
