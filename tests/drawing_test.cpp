@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -198,6 +199,51 @@ TEST_F(DrawingOrder, LowerLayersFirstAndEqualLayersAsTheSelectionSortLeavesThem)
     Screen().Fill(Black);
     Draw(c.a, c.b, c.c);
     EXPECT_EQ(Order(), c.order);
+  }
+}
+
+// Thirty objects drawn over one another in one 30 x 30 square, object k painting only row k and
+// column k of it in a colour of its own: pixel (x, y) shows which of objects x and y came later.
+// Layers from a few values give many ties, which the selection sort's exchanges reorder.
+TEST_F(Drawing, ManyObjectsComeInTheOrderTheSelectionSortLeaves) {
+  constexpr int Count = 30;
+  const auto colourOf = [](int k) { return Rgb565(8 * k + 8, 255 - 8 * k, 100); };
+  PictureSurface sheet(Count * Count, Count);
+  for (int k = 0; k < Count; ++k) {
+    for (int i = 0; i < Count; ++i) {
+      sheet.At(k * Count + i, k) = colourOf(k);
+      sheet.At(k * Count + k, i) = colourOf(k);
+    }
+  }
+  UseSheet(sheet);
+  RandomSeed(9);
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(trial);
+    std::array<int, Count + 1> layer{};
+    for (int k = 1; k <= Count; ++k) {
+      layer[k] = 100 + Random(trial % 4 + 2);
+      PlaceObject(k, 215, 215, layer[k], (k - 1) * Count, 0, Count, Count);
+    }
+    // the selection sort as it is written down: the first smallest of j..n changes places with j
+    std::array<int, Count + 1> order{};
+    for (int k = 1; k <= Count; ++k) order[k] = k;
+    for (int j = 1; j <= Count; ++j) {
+      int smallest = j;
+      for (int p = j + 1; p <= Count; ++p) {
+        if (layer[order[p]] < layer[order[smallest]]) smallest = p;
+      }
+      std::swap(order[j], order[smallest]);
+    }
+    std::array<int, Count + 1> drawnAt{};
+    for (int j = 1; j <= Count; ++j) drawnAt[order[j]] = j;
+    Screen().Fill(Black);
+    DrawObjects();
+    for (int a = 1; a <= Count; ++a) {
+      for (int b = a + 1; b <= Count; ++b) {
+        const int later = drawnAt[a] > drawnAt[b] ? a : b;
+        ASSERT_EQ(Screen().At(200 + a - 1, 200 + b - 1), colourOf(later - 1)) << a << " and " << b;
+      }
+    }
   }
 }
 

@@ -69,7 +69,9 @@ void SetTreeLayer(int position, int32_t layer) {
   int node = TreeLeaves + position - 1;
   LayerTree[node] = layer;
   for (node /= 2; node >= 1; node /= 2) {
-    LayerTree[node] = std::min(LayerTree[2 * node], LayerTree[2 * node + 1]);
+    const int32_t smallest = std::min(LayerTree[2 * node], LayerTree[2 * node + 1]);
+    if (LayerTree[node] == smallest) return;  // nothing above it changes either
+    LayerTree[node] = smallest;
   }
 }
 
