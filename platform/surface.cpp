@@ -115,9 +115,6 @@ uint64_t PictureSurface::Version() const {
 
 namespace {
 
-// Sprites up to this width are copied by masks: their rows break into many short runs.
-constexpr int MaskedCopyWidth = 64;
-
 // Copies count pixels. Runs of a sprite row are mostly short, so these are moved with a few
 // overlapping fixed-size copies the compiler turns into plain loads and stores, not a call.
 template <size_t Bytes>
@@ -207,6 +204,8 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
 namespace {
 
 constexpr int PixelsPerBlock = 8;
+// Sprites up to this width are copied by masks: their rows break into many short runs.
+constexpr int MaskedCopyWidth = 64;
 
 // One block of eight pixels as the copy leaves it: the source where it is not the key, the
 // target where it is.
