@@ -6,33 +6,11 @@
 #include <exception>
 
 #include "engine/globals.h"
-#include "engine/shell/drawing.h"
-#include "engine/ui/buttons.h"
-#include "engine/ui/text.h"
-#include "engine/ui/winner_entry.h"
+#include "engine/shell/input.h"
 #include "platform/desktop/start_trace.h"
 #include "platform/tick_clock.h"
 
 namespace {
-
-TMouseButton ButtonOf(const TInputEvent& event) {
-  switch (event.Button) {
-    case TPointerButton::Right:
-      return TMouseButton::Right;
-    case TPointerButton::Middle:
-      return TMouseButton::Middle;
-    case TPointerButton::Left:
-    default:
-      return TMouseButton::Left;
-  }
-}
-
-// Text centred on the picture; a text's characters start one advance to the right of its x.
-void QueueCentred(int y, int font, std::string_view text) {
-  const int advance = FontAdvance(font);
-  const int width = static_cast<int>(text.size()) * advance;
-  QueueText(DisplayWidth / 2 - width / 2 - advance, y, font, 0, text);
-}
 
 // The ticks up to the load tick, in the start-up's trace.
 void TraceTick() {
@@ -44,8 +22,8 @@ void TraceTick() {
 
 }  // namespace
 
-DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed)
-    : platform_(platform), form_(platform), windowed_(windowed) {}
+DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed, const TGameOptions& options)
+    : platform_(platform), form_(platform, options), windowed_(windowed) {}
 
 int DesktopGame::Run() {
   platform_.PrepareWaves(form_.DXWaveList1);
@@ -89,7 +67,7 @@ void DesktopGame::RunFrameLoop() {
       observe(now);  // a timer switched on again during the tick starts its interval now
     }
     // events waiting after a slow tick are handed over before the next one, never starved
-    TInputEvent event;
+    TDesktopEvent event;
     bool got = platform_.WaitEvent(event, clock.WaitMs(now));
     while (got && !Ending()) {
       Handle(event);
@@ -98,21 +76,11 @@ void DesktopGame::RunFrameLoop() {
   }
 }
 
-void DesktopGame::Handle(const TInputEvent& event) {
-  using Kind = TInputEvent::Kind;
+void DesktopGame::Handle(const TDesktopEvent& event) {
+  using Kind = TDesktopEvent::Kind;
   switch (event.What) {
-    case Kind::MouseMove:
-      form_.DXDraw1MouseMove({event.Ctrl}, event.X, event.Y);
-      break;
-    case Kind::MousePress:
-      // a pause swallows presses and clicks, so nothing happens behind the pause notice
-      if (!paused_) form_.DXDraw1MouseDown(ButtonOf(event), {event.Ctrl}, event.X, event.Y);
-      break;
-    case Kind::MouseRelease:
-      form_.DXDraw1MouseUp(ButtonOf(event), {event.Ctrl}, event.X, event.Y);
-      break;
-    case Kind::Click:
-      if (!paused_) form_.DXDraw1Click();
+    case Kind::Pointer:
+      HandlePointer(event.Pointer);
       break;
     case Kind::KeyPress:
       HandleKey(event);
@@ -124,7 +92,20 @@ void DesktopGame::Handle(const TInputEvent& event) {
   }
 }
 
-void DesktopGame::HandleKey(const TInputEvent& event) {
+// A pause swallows presses and clicks, so nothing happens behind the pause notice; releases and
+// moves go on, so no button stays held.
+void DesktopGame::HandlePointer(const TInputEvent& event) {
+  if (paused_) {
+    if (event.What == TInputEvent::Kind::Press) return;
+    const bool leftRelease =
+        event.What == TInputEvent::Kind::Release && event.Button == TMouseButton::Left;
+    if (leftRelease) form_.ForgetLeftPress();
+  }
+  DeliverInput(form_, event);
+}
+
+// The keys reach the game as requests, carried out at the start of its next tick.
+void DesktopGame::HandleKey(const TDesktopEvent& event) {
   const bool onWinnerEntry = Loaded() && Screen == ScreenWinnerEntry;
   if ((event.Key == TKey::Enter && event.Alt) || event.Key == TKey::F11) {
     if (!event.Repeat) ToggleFullScreen();
@@ -142,17 +123,17 @@ void DesktopGame::HandleKey(const TInputEvent& event) {
     case TKey::Escape:
       if (event.Repeat) return;
       SetPaused(false);
-      ExitAction();
+      form_.Request(TGameRequest::Exit);
       break;
     case TKey::Letter:
-      if (!paused_) TypeLetter(event.Letter);
+      if (!paused_) form_.Request(TGameRequest::TypeLetter, event.Letter);
       break;
     case TKey::Backspace:
-      if (!paused_) EraseLetter();
+      if (!paused_) form_.Request(TGameRequest::EraseLetter);
       break;
     case TKey::Enter:
       // the ENTER button's action, on the winner entry only
-      if (!paused_ && !event.Repeat && onWinnerEntry) ConfirmWinner();
+      if (!paused_ && !event.Repeat && onWinnerEntry) form_.Request(TGameRequest::ConfirmWinner);
       break;
     default:
       break;
@@ -169,30 +150,15 @@ void DesktopGame::ToggleFullScreen() {
 void DesktopGame::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (paused_) ShowPauseNotice();
-}
-
-void DesktopGame::ShowPauseNotice() {
-  PictureSurface& picture = form_.DXDraw1.Surface();
-  for (int y = 0; y < picture.Height(); ++y) {
-    TPixel* row = picture.Row(y);
-    // every channel of RGB565 halved at once
-    for (int x = 0; x < picture.Width(); ++x) row[x] = static_cast<TPixel>((row[x] >> 1) & 0x7BEF);
-  }
-  // the next tick clears the queue and the picture again, so the game never sees this
-  ResetTextQueue();
-  QueueCentred(280, 3, "PAUSE");
-  QueueCentred(320, 2, "WEITER MIT P");
-  DrawTextQueue();
-  form_.DXDraw1.Flip();
+  if (paused_) form_.ShowPausePicture();
 }
 
 // The window was closed: the game is left as by its own EXIT. From the first full frame on, one
-// last tick runs with QuitRequested set, so the form draws its last frame and closes as always;
+// last tick runs with the leave request, so the form draws its last frame and closes as always;
 // before that nothing is loaded yet and the loop simply ends.
 void DesktopGame::LeaveOnWindowClose() {
   left_ = true;
   if (!Loaded()) return;
-  QuitRequested = 1;
+  form_.Request(TGameRequest::Leave);
   form_.DXTimer1Timer(0);
 }

@@ -1,6 +1,7 @@
 // The game on the desktop: the form on the SDL platform, and what the desktop adds to the game:
 // pause, the keys and switching between a window and the full screen. Runs the frame timer and
-// passes the platform's input events to the form's handlers until the game ends.
+// passes the platform's input events through the game's door and its keys as requests to the
+// form until the game ends.
 #pragma once
 
 #include <string_view>
@@ -10,7 +11,8 @@
 
 class DesktopGame {
  public:
-  DesktopGame(SdlPlatform& platform, bool windowed);
+  // The options say how the game starts (the settings kept from the last run).
+  DesktopGame(SdlPlatform& platform, bool windowed, const TGameOptions& options);
 
   // 0 when the game was left, 1 when it could not start (a missing or broken bitmap: the player
   // is told which).
@@ -23,11 +25,11 @@ class DesktopGame {
   bool Ending() const;
   void RunFrameLoop();
 
-  void Handle(const TInputEvent& event);
-  void HandleKey(const TInputEvent& event);
+  void Handle(const TDesktopEvent& event);
+  void HandlePointer(const TInputEvent& event);
+  void HandleKey(const TDesktopEvent& event);
   void ToggleFullScreen();
   void SetPaused(bool paused);
-  void ShowPauseNotice();
   void LeaveOnWindowClose();
 
   SdlPlatform& platform_;

@@ -1,10 +1,11 @@
-// The headless harness: ticks and mouse events go to the form's handlers, nowhere else.
+// The headless harness: ticks go to the form, input events through the game's door.
 #include "app/headless_game.h"
 
 #include <filesystem>
 
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
+#include "engine/shell/input.h"
 
 void FindArtBesideThisProgram(const char* argv0) {
   std::error_code error;
@@ -12,22 +13,24 @@ void FindArtBesideThisProgram(const char* argv0) {
   SetExecutablePath(error ? std::string(argv0) : self.string());
 }
 
-THeadlessGame::THeadlessGame() {
-  ResetAllState();
+THeadlessGame::THeadlessGame(const TGameOptions& options) : Form(Backend, options) {
   Form.FormCreate();
 }
 
-THeadlessGame::THeadlessGame(uint64_t seed) : THeadlessGame() {
-  Seed(seed);
+namespace {
+
+TGameOptions Seeded(uint64_t seed) {
+  TGameOptions options;
+  options.FixedSeed = seed;
+  return options;
 }
 
-THeadlessGame::~THeadlessGame() {
-  FixedSeedGiven = false;
-}
+}  // namespace
+
+THeadlessGame::THeadlessGame(uint64_t seed) : THeadlessGame(Seeded(seed)) {}
 
 void THeadlessGame::Seed(uint64_t seed) {
-  FixedSeedGiven = true;
-  FixedSeed = seed;
+  Form.FixSeed(seed);
 }
 
 void THeadlessGame::Tick(int count) {
@@ -42,22 +45,20 @@ void THeadlessGame::RunTo(int32_t tickCount) {
   while (TickCount < tickCount && !Ended()) Tick();
 }
 
+void THeadlessGame::Deliver(const TInputEvent& event) {
+  DeliverInput(Form, event);
+}
+
 void THeadlessGame::Move(int x, int y) {
-  Form.DXDraw1MouseMove({}, x, y);
+  Deliver(MoveEvent(x, y));
 }
 
 void THeadlessGame::Press(TMouseButton button, bool ctrl) {
-  // the platform clicks on any left release that follows a left press, Ctrl held or not
-  if (button == TMouseButton::Left) leftPressed_ = true;
-  Form.DXDraw1MouseDown(button, {ctrl}, MouseX, MouseY);
+  Deliver(PressEvent(button, MouseX, MouseY, ctrl));
 }
 
 void THeadlessGame::Release(TMouseButton button) {
-  Form.DXDraw1MouseUp(button, {}, MouseX, MouseY);
-  if (button == TMouseButton::Left && leftPressed_) {
-    leftPressed_ = false;
-    Form.DXDraw1Click();
-  }
+  Deliver(ReleaseEvent(button, MouseX, MouseY));
 }
 
 void THeadlessGame::Click(int x, int y) {

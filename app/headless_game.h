@@ -1,6 +1,6 @@
-// The headless harness: the whole game on the headless platform, ticked and fed mouse events
-// exactly as the desktop platform would. The runner, the tests and the benchmarks all drive the
-// game through it.
+// The headless harness: the whole game on the headless platform, ticked and fed input events
+// through the game's door exactly as the desktop platform feeds them. The runner, the tests and
+// the benchmarks all drive the game through it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input_event.h"
 
 // The art is looked for beside the running program, as the game looks for it: the program's own
 // path through /proc/self/exe, so it is found also when started through PATH; argv0 when the
@@ -19,9 +20,10 @@ class THeadlessGame {
   // Brings every table back to its start and creates the form as the platform does; the first
   // tick is the first of the ten black ones. Without a seed the load tick seeds Random from the
   // clock, as the game does.
-  THeadlessGame();
+  THeadlessGame() : THeadlessGame(TGameOptions{}) {}
   explicit THeadlessGame(uint64_t seed);
-  ~THeadlessGame();
+  // The form gets these options, as an app gives them.
+  explicit THeadlessGame(const TGameOptions& options);
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
 
@@ -39,19 +41,26 @@ class THeadlessGame {
   // True once the form is closed: no tick runs any more.
   bool Ended() const { return Form.Closed(); }
 
-  // The mouse, delivered to the form's handlers between ticks.
+  // An input event, through the game's door between ticks.
+  void Deliver(const TInputEvent& event);
+  // The mouse as events through the door. A press or release happens where the pointer is; for
+  // the left button the click follows a release when a left press came before it.
   void Move(int x, int y);
   void Press(TMouseButton button, bool ctrl = false);
-  // For the left button, the platform's click event follows when a left press came before it.
   void Release(TMouseButton button);
   // Move, press left and release left.
   void Click(int x, int y);
 
+ private:
+  // Every table back at its start before the form is created, so the options it is given hold.
+  struct TFreshStart {
+    TFreshStart() { ResetAllState(); }
+  };
+  TFreshStart freshStart_;
+
+ public:
   HeadlessBackend Backend;
-  TForm1 Form{Backend};
+  TForm1 Form;
   // Called after every tick that ran, for golden traces.
   std::function<void()> AfterTick;
-
- private:
-  bool leftPressed_ = false;  // a left press is waiting for its release (and click)
 };

@@ -20,6 +20,7 @@
 #include "app/runner_frame.h"
 #include "app/runner_script.h"
 #include "app/runner_state.h"
+#include "engine/globals.h"
 
 namespace {
 
@@ -197,13 +198,43 @@ TParsed ParseLine(std::string_view line) {
 // ---------------------------------------------------------------------------------------------
 // RUNNING A COMMAND
 
+namespace {
+
+// The mouse commands are a written form of input events: each stands for the events it lists
+// here, which go through the game's door as the platform's do. A press or a release happens
+// where the pointer is.
+constexpr size_t MaxEventsPerCommand = 3;
+using TScriptEvents = std::array<TInputEvent, MaxEventsPerCommand>;
+
+int ScriptEvents(const TCommand& command, TScriptEvents& events) {
+  const auto x = static_cast<int>(command.First);
+  const auto y = static_cast<int>(command.Second);
+  switch (command.Kind) {
+    case TCommandKind::Move:
+      events[0] = MoveEvent(x, y);
+      return 1;
+    case TCommandKind::Press:
+      events[0] = PressEvent(command.Button, MouseX, MouseY, command.Ctrl);
+      return 1;
+    case TCommandKind::Release:
+      events[0] = ReleaseEvent(command.Button, MouseX, MouseY);
+      return 1;
+    case TCommandKind::Click:
+      events = {MoveEvent(x, y), PressEvent(TMouseButton::Left, x, y),
+                ReleaseEvent(TMouseButton::Left, x, y)};
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 TRunner::TRunner(TRunTrace* trace) : trace_(trace) {
   if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
 }
 
 std::string TRunner::Run(const TCommand& command) {
-  const auto x = static_cast<int>(command.First);
-  const auto y = static_cast<int>(command.Second);
   switch (command.Kind) {
     case TCommandKind::Seed:
       if (TickCount > LoadTick) return "seed comes after the load tick has run";
@@ -211,17 +242,14 @@ std::string TRunner::Run(const TCommand& command) {
       bot_.Seed(static_cast<uint64_t>(command.First));
       return {};
     case TCommandKind::Move:
-      game_.Move(x, y);
-      return {};
     case TCommandKind::Press:
-      game_.Press(command.Button, command.Ctrl);
-      return {};
     case TCommandKind::Release:
-      game_.Release(command.Button);
+    case TCommandKind::Click: {
+      TScriptEvents events;
+      const int count = ScriptEvents(command, events);
+      for (int i = 0; i < count; ++i) game_.Deliver(events[static_cast<size_t>(i)]);
       return {};
-    case TCommandKind::Click:
-      game_.Click(x, y);
-      return {};
+    }
     case TCommandKind::Tick:
       RunTicks(command.First);
       return {};

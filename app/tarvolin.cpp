@@ -13,7 +13,6 @@
 #include "app/desktop_options.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
-#include "engine/ui/panel.h"
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
@@ -25,14 +24,15 @@
 
 namespace {
 
-// The settings of the last run, put back by the load tick.
-TSettings Remembered;
-
-void PutBackSettings() {
-  SoundLevel = Remembered.SoundLevel;
-  LightLevel = Remembered.LightLevel;
-  SoundOn = Remembered.SoundOn ? 1 : 0;
-  GameMode = Remembered.GameType;
+// What the desktop asks of the game: the settings of the last run, put back by the load tick,
+// and "AUS" on the SOUND button while sound is off.
+TGameOptions DesktopOptions(const TSettings& remembered) {
+  TGameOptions options;
+  options.Settings =
+      TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
+                     remembered.LightLevel, remembered.GameType};
+  options.SoundOffShown = true;
+  return options;
 }
 
 // The running executable's own path, so the art beside it is found from any working directory.
@@ -73,11 +73,12 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
 // Creating the form computes the game's six sound effects, which takes about as long as opening
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
-void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<DesktopGame>& game) {
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, const TGameOptions& options,
+                           std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
-      game.emplace(platform, windowed);
+      game.emplace(platform, windowed, options);
       TraceStart("form created");
     } catch (...) {
       creationFailure = std::current_exception();  // handed to the main thread, not lost
@@ -113,15 +114,14 @@ int main(int argc, char** argv) {
   SetExecutablePath(ExecutablePath(argv[0]));
   const TEnvironment env = ReadEnvironment();
   const std::string settingsPath = SettingsPath(env);
-  if (!settingsPath.empty()) Remembered = LoadSettings(settingsPath);
-  const bool windowed = line.Windowed.value_or(Remembered.Windowed);
+  TSettings remembered;
+  if (!settingsPath.empty()) remembered = LoadSettings(settingsPath);
+  const bool windowed = line.Windowed.value_or(remembered.Windowed);
   ChooseWinnersFile(line, env);
-  AfterFirstTimeInit = PutBackSettings;
-  SoundOffShown = true;
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, created);
+    OpenDisplayBesideForm(platform, windowed, DesktopOptions(remembered), created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);
     TraceStart("icon set");

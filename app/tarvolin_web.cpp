@@ -12,6 +12,7 @@
 #include "app/web/pointer_input.h"
 #include "engine/globals.h"
 #include "engine/shell/form.h"
+#include "engine/shell/input.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/letterbox.h"
 #include "platform/tick_clock.h"
@@ -30,6 +31,7 @@ class TestPageBackend : public PlatformBackend {
     page_.PlayWave(wave, volume, pan);
   }
   void Close() override { page_.Close(); }
+  uint64_t ClockSeed() override { return page_.ClockSeed(); }
   HeadlessBackend& Recorder() { return recorder_; }
 
  private:
@@ -37,12 +39,30 @@ class TestPageBackend : public PlatformBackend {
   HeadlessBackend recorder_;
 };
 
+// A test page plays the game as it is, seeded by the test, whose settings start at their fixed
+// values in every run. For the player, the settings of the last visit replace the start values
+// on the load tick.
+TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
+  TGameOptions options;
+  if (testPage) {
+    options.FixedSeed = static_cast<uint64_t>(seed);
+  } else if (const auto stored = storage.LoadSettings()) {
+    TStartSettings settings;
+    settings.SoundOn = static_cast<uint8_t>(stored->SoundOn);
+    settings.SoundLevel = stored->SoundLevel;
+    settings.LightLevel = stored->LightLevel;
+    options.Settings = settings;
+  }
+  return options;
+}
+
 struct TWebGame {
-  explicit TWebGame(bool testPageGiven)
+  TWebGame(bool testPageGiven, int seed)
       : testPage(testPageGiven),
         storage(testPage ? "tarvolin-test." : "tarvolin."),
         testBackend(page),
-        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page) {}
+        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page,
+             WebOptions(testPage, seed, storage)) {}
 
   bool testPage;  // ticks and mouse come from the test, not from the clock and the pointer
   BrowserPlatform page;
@@ -51,8 +71,6 @@ struct TWebGame {
   TForm1 form;
   PointerInput pointer;
   TickClock clock{FrameTimer::IntervalMs};
-  bool settingsRestored = false;
-  bool testLeftPressed = false;  // the test page's left press waits for its release and click
   bool failed = false;
   std::string state;  // the last state read by the test page
 };
@@ -73,19 +91,10 @@ TStoredSettings CurrentSettings() {
   return {SoundOn, SoundLevel, LightLevel};
 }
 
-// The player's settings of the last visit replace the start values once the load tick has set
-// them; from then on every change is stored. The test page plays the game as it is, whose
-// settings start at their fixed values in every run.
+// From the load tick on, every change of the player's settings is stored; the test page keeps
+// none.
 void KeepSettings() {
   if (Game->testPage || TickCount <= LoadTick) return;
-  if (!Game->settingsRestored) {
-    Game->settingsRestored = true;
-    if (const auto stored = Game->storage.LoadSettings()) {
-      SoundOn = static_cast<uint8_t>(stored->SoundOn);
-      SoundLevel = stored->SoundLevel;
-      LightLevel = stored->LightLevel;
-    }
-  }
   Game->storage.KeepSettings(CurrentSettings());
 }
 
@@ -104,23 +113,6 @@ void RunTick() {
   KeepSettings();
 }
 
-void Deliver(const TGameMouse& mouse) {
-  TForm1& form = Game->form;
-  const TShiftState shift{mouse.Ctrl};
-  switch (mouse.Kind) {
-    case TPointerKind::Move:
-      form.DXDraw1MouseMove(shift, mouse.X, mouse.Y);
-      break;
-    case TPointerKind::Press:
-      form.DXDraw1MouseDown(mouse.Button, shift, mouse.X, mouse.Y);
-      break;
-    case TPointerKind::Release:
-      form.DXDraw1MouseUp(mouse.Button, shift, mouse.X, mouse.Y);
-      if (mouse.Click) form.DXDraw1Click();
-      break;
-  }
-}
-
 TMouseButton ButtonOf(int number) {
   if (number == 1) return TMouseButton::Middle;
   if (number == 2) return TMouseButton::Right;
@@ -135,11 +127,7 @@ extern "C" {
 // data apart from the player's.
 EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
   if (Game != nullptr) return;
-  if (testPage != 0) {
-    FixedSeedGiven = true;
-    FixedSeed = static_cast<uint64_t>(seed);
-  }
-  Game = new TWebGame(testPage != 0);
+  Game = new TWebGame(testPage != 0, seed);
   Game->storage.RestoreWinnersFile();
   BrowserPlatform::PrepareWaves(Game->form.DXWaveList1);
   Game->form.FormCreate();
@@ -173,8 +161,8 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ct
   if (Stopped() || kind < 0 || kind > 2) return;
   const TBrowserPointer pointer{
       static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
-  TGameMouse mouse;
-  if (Game->pointer.Translate(pointer, mouse)) Deliver(mouse);
+  TInputEvent event;
+  if (Game->pointer.Translate(pointer, event)) DeliverInput(Game->form, event);
 }
 
 // Where the canvas lies in a window of width x height CSS pixels: left, top, width, height.
@@ -196,23 +184,18 @@ EMSCRIPTEN_KEEPALIVE void web_test_tick(int count) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_test_move(int x, int y) {
-  if (TestDriving()) Game->form.DXDraw1MouseMove({}, x, y);
+  if (TestDriving()) DeliverInput(Game->form, MoveEvent(x, y));
 }
 
+// A press and a release happen where the pointer is; the door adds the click after a left
+// release, as for the player's pointer.
 EMSCRIPTEN_KEEPALIVE void web_test_press(int button, int ctrl) {
   if (!TestDriving()) return;
-  if (ButtonOf(button) == TMouseButton::Left) Game->testLeftPressed = true;
-  Game->form.DXDraw1MouseDown(ButtonOf(button), {ctrl != 0}, MouseX, MouseY);
+  DeliverInput(Game->form, PressEvent(ButtonOf(button), MouseX, MouseY, ctrl != 0));
 }
 
-// For the left button the click follows when a left press came before, as on the platform.
 EMSCRIPTEN_KEEPALIVE void web_test_release(int button) {
-  if (!TestDriving()) return;
-  Game->form.DXDraw1MouseUp(ButtonOf(button), {}, MouseX, MouseY);
-  if (ButtonOf(button) == TMouseButton::Left && Game->testLeftPressed) {
-    Game->testLeftPressed = false;
-    Game->form.DXDraw1Click();
-  }
+  if (TestDriving()) DeliverInput(Game->form, ReleaseEvent(ButtonOf(button), MouseX, MouseY));
 }
 
 // The state as the headless runner writes it; any page may read it.

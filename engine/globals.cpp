@@ -43,13 +43,13 @@ void ResetSharedGlobals() {
 
 void InitSharedGlobals() {
   SoundOn = 1;
-  SoundLevel = 35000;
-  LightLevel = 25000;
+  SoundLevel = StartSoundLevel;
+  LightLevel = StartLightLevel;
   QuitRequested = 0;
   MouseX = 400;
   MouseY = 300;
   DialogOpen = 0;
-  GameMode = 3;
+  GameMode = StartGameMode;
 }
 
 void ResetSharedGameValues() {

@@ -13,6 +13,11 @@ inline constexpr int WinnerPlaces = 5;
 // The screen shown in the main area.
 enum : int32_t { ScreenGame = 1, ScreenHelp = 2, ScreenInfo = 3, ScreenWinnerEntry = 4 };
 
+// The settings FirstTimeInit starts every run with.
+inline constexpr int32_t StartSoundLevel = 35000;
+inline constexpr int32_t StartLightLevel = 25000;
+inline constexpr int32_t StartGameMode = 3;
+
 // Shared globals. All start at zero; FirstTimeInit and NewGame give them their values through the
 // routines below, and only the mouse handlers, the screens and the buttons change them in play.
 inline int32_t Screen = 0;

@@ -23,6 +23,8 @@ class PlatformBackend {
   virtual void PlayWave(const TWave& wave, int volume, int pan) = 0;
   // Leaves full screen and ends the program once the current tick has finished.
   virtual void Close() = 0;
+  // A reading of the clock that seeds Random on the load tick, so that every run differs.
+  virtual uint64_t ClockSeed() = 0;
 };
 
 inline constexpr int DisplayWidth = 800;

@@ -232,20 +232,26 @@ TEST_F(PanelBoardTest, TitleAndCreditsUseOnlyDrawableCharacters) {
 
 namespace {
 
-TEST_F(PanelBoardTest, SoundButtonSaysAusWhileSwitchedOffOnlyWhenAsked) {
+TEST_F(PanelBoardTest, SoundButtonShowsItsLevelWhenSwitchedOff) {
   SoundLevel = 35000;
   SoundOn = 0;
   game_.Tick();
   EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "35000"),
             0);  // the game itself always shows the level
+}
 
-  SoundOffShown = true;
-  game_.Tick();
+TEST(PanelSoundOff, SoundButtonSaysAusWhileSwitchedOffOnlyWhenAsked) {
+  TGameOptions options;
+  options.FixedSeed = 1;
+  options.SoundOffShown = true;
+  HeadlessGame game(options);
+  game.Load();
+  SoundOn = 0;
+  game.Tick();
   EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "AUS"), 0);
   SoundOn = 1;
-  game_.Tick();
+  game.Tick();
   EXPECT_NE(FindQueuedText(422, 28, FontSmallGreen, "35000"), 0);
-  SoundOffShown = false;
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 class HeadlessGame : public THeadlessGame {
  public:
   explicit HeadlessGame(uint64_t seed = 1) : THeadlessGame(seed) { FindArtBesideThisProgram(); }
+  // The options as an app gives them; a test that wants Random seeded says so in them.
+  explicit HeadlessGame(const TGameOptions& options) : THeadlessGame(options) {
+    FindArtBesideThisProgram();
+  }
 };
 
 // The queue entry that leads text queued at (x, y) in font with this strength, or 0 when this

@@ -1,4 +1,4 @@
-// The web platform's parts that need no browser: pointer events to game mouse events, the stored
+// The web platform's parts that need no browser: pointer events to game input events, the stored
 // text of the winners file and the settings, and the back buffer widened to RGBA.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(WebPointer, PositionsAreMappedAsOnTheDesktop) {
   };
   PointerInput input;
   for (const auto& c : cases) {
-    TGameMouse mouse;
+    TInputEvent mouse;
     ASSERT_TRUE(input.Translate(At(TPointerKind::Move, c.X, c.Y), mouse));
     EXPECT_EQ(mouse.X, c.GameX) << c.X << ", " << c.Y;
     EXPECT_EQ(mouse.Y, c.GameY) << c.X << ", " << c.Y;
@@ -55,7 +55,7 @@ TEST(WebPointer, ButtonsAreNamedAndOthersIgnored) {
   };
   for (const auto& c : cases) {
     PointerInput input;
-    TGameMouse mouse;
+    TInputEvent mouse;
     EXPECT_EQ(input.Translate(At(TPointerKind::Press, 400, 300, c.DomButton), mouse), c.Seen)
         << c.DomButton;
     if (c.Seen) {
@@ -64,27 +64,28 @@ TEST(WebPointer, ButtonsAreNamedAndOthersIgnored) {
   }
 }
 
-TEST(WebPointer, ClickFollowsOnlyALeftReleaseAfterALeftPress) {
+TEST(WebPointer, EachPointerEventIsOneInputEventOfItsKind) {
+  const struct {
+    TPointerKind Kind;
+    TInputEvent::Kind What;
+  } cases[] = {
+      {TPointerKind::Move, TInputEvent::Kind::Move},
+      {TPointerKind::Press, TInputEvent::Kind::Press},
+      {TPointerKind::Release, TInputEvent::Kind::Release},
+  };
   PointerInput input;
-  TGameMouse mouse;
-  // a release whose press came before the page had the pointer: no click
-  input.Translate(At(TPointerKind::Release, 400, 300, 0), mouse);
-  EXPECT_FALSE(mouse.Click);
-  input.Translate(At(TPointerKind::Press, 400, 300, 0), mouse);
-  EXPECT_FALSE(mouse.Click);
-  // the right button in between changes nothing
-  input.Translate(At(TPointerKind::Press, 400, 300, 2), mouse);
-  input.Translate(At(TPointerKind::Release, 400, 300, 2), mouse);
-  EXPECT_FALSE(mouse.Click);
-  input.Translate(At(TPointerKind::Release, 400, 300, 0), mouse);
-  EXPECT_TRUE(mouse.Click);
-  input.Translate(At(TPointerKind::Release, 400, 300, 0), mouse);
-  EXPECT_FALSE(mouse.Click) << "one press gives one click";
+  for (const auto& c : cases) {
+    TInputEvent mouse;
+    ASSERT_TRUE(input.Translate(At(c.Kind, 331, 360), mouse));
+    EXPECT_EQ(mouse.What, c.What);
+    EXPECT_EQ(mouse.X, 50);  // a press and a release happen at the pointer's position too
+    EXPECT_EQ(mouse.Y, 200);
+  }
 }
 
 TEST(WebPointer, CtrlIsPassedOn) {
   PointerInput input;
-  TGameMouse mouse;
+  TInputEvent mouse;
   TBrowserPointer press = At(TPointerKind::Press, 400, 300, 0);
   press.Ctrl = true;
   input.Translate(press, mouse);

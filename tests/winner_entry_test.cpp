@@ -299,3 +299,40 @@ TEST(WinnerEntryKeys, LettersJoinAndBackspaceErasesOnlyOnTheEntryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's keys reach the entry as requests: nothing changes between ticks, the next tick
+// carries them out in order before the screen runs, so its frame already shows them.
+TEST_F(ConfirmWinnerTest, KeyRequestsActInTheNextTickInTheirOrder) {
+  HeadlessGame game;
+  game.Load();
+  EndGameWith(800);
+  game.Tick();  // the first frame inserts the placeholder
+  for (const char letter : std::string("ANNA")) {
+    game.Form.Request(TGameRequest::TypeLetter, letter);
+  }
+  game.Form.Request(TGameRequest::EraseLetter);
+  EXPECT_EQ(NameLength, 0);
+  game.Tick();
+  EXPECT_EQ(std::string(PlayerName.View()), "ANN");
+  EXPECT_NE(FindQueuedText(80, 320, FontMediumGreen, "NAME: ANN"), 0);
+
+  game.Form.Request(TGameRequest::ConfirmWinner);
+  game.Tick();
+  EXPECT_EQ(NamesOf(Type), "A B ANN C D ");
+  EXPECT_EQ(Screen, ScreenGame);
+}
+
+TEST_F(ConfirmWinnerTest, ConfirmRequestActsOnTheWinnerEntryOnly) {
+  HeadlessGame game;
+  game.Load();
+  EndGameWith(800);
+  Screen = ScreenHelp;
+  game.Form.Request(TGameRequest::ConfirmWinner);
+  game.Tick();
+  EXPECT_EQ(NamesOf(Type), "A B C D E ");
+  EXPECT_EQ(GameEnded, 1) << "no fresh board was set up";
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// Pointer events of the page: letterbox mapping, button names and the click after a release.
+// Pointer events of the page: letterbox mapping and button names.
 #include "app/web/pointer_input.h"
 
 #include "platform/components.h"
@@ -25,23 +25,16 @@ bool GameButton(int domButton, TMouseButton& button) {
 
 }  // namespace
 
-bool PointerInput::Translate(const TBrowserPointer& pointer, TGameMouse& mouse) {
-  mouse = {};
-  mouse.Kind = pointer.Kind;
-  mouse.Ctrl = pointer.Ctrl;
+bool PointerInput::Translate(const TBrowserPointer& pointer, TInputEvent& event) const {
+  event = {};
+  event.Ctrl = pointer.Ctrl;
   const TLetterbox box =
       FitPicture(pointer.WindowWidth, pointer.WindowHeight, DisplayWidth, DisplayHeight);
   const TPicturePoint at = WindowToPicture(box, DisplayWidth, DisplayHeight, pointer.X, pointer.Y);
-  mouse.X = at.X;
-  mouse.Y = at.Y;
+  event.X = at.X;
+  event.Y = at.Y;
   if (pointer.Kind == TPointerKind::Move) return true;
-  if (!GameButton(pointer.Button, mouse.Button)) return false;
-  const bool left = mouse.Button == TMouseButton::Left;
-  if (pointer.Kind == TPointerKind::Press) {
-    if (left) leftPressed_ = true;
-  } else if (left && leftPressed_) {
-    leftPressed_ = false;
-    mouse.Click = true;
-  }
-  return true;
+  event.What =
+      pointer.Kind == TPointerKind::Press ? TInputEvent::Kind::Press : TInputEvent::Kind::Release;
+  return GameButton(pointer.Button, event.Button);
 }

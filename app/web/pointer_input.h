@@ -1,10 +1,9 @@
-// The browser's pointer events (mouse, pen, touch) turned into the game's mouse events: positions
-// mapped through the letterbox exactly as on the desktop, the three buttons named, and the click
-// that follows a left release. The web app calls it for every pointer event and hands the result
-// to the form.
+// The browser's pointer events (mouse, pen, touch) turned into the game's input events:
+// positions mapped through the letterbox exactly as on the desktop and the three buttons named.
+// The web app calls it for every pointer event and hands the result through the game's door.
 #pragma once
 
-#include "engine/shell/form.h"
+#include "platform/input_event.h"
 
 enum class TPointerKind { Move, Press, Release };
 
@@ -20,23 +19,9 @@ struct TBrowserPointer {
   int WindowHeight = 0;
 };
 
-// A mouse event for the form's handlers, in game pixels.
-struct TGameMouse {
-  TPointerKind Kind = TPointerKind::Move;
-  TMouseButton Button = TMouseButton::Left;
-  bool Ctrl = false;
-  int X = 0;
-  int Y = 0;
-  bool Click = false;  // a release after which the form's click event follows
-};
-
 class PointerInput {
  public:
-  // False for events the game does not see: presses and releases of buttons other than the
-  // three it knows (back, forward, pen eraser).
-  bool Translate(const TBrowserPointer& pointer, TGameMouse& mouse);
-
- private:
-  // the click follows a left release only when the left press came to this page
-  bool leftPressed_ = false;
+  // The input event in game pixels. False for events the game does not see: presses and
+  // releases of buttons other than the three it knows (back, forward, pen eraser).
+  bool Translate(const TBrowserPointer& pointer, TInputEvent& event) const;
 };

@@ -2,8 +2,6 @@
 // logic, draws the scene, plays the tick's sounds and flips. The eleventh tick loads the game.
 #include "engine/shell/form.h"
 
-#include <chrono>
-
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
@@ -15,6 +13,7 @@
 #include "engine/shell/screen_cover.h"
 #include "engine/shell/sound.h"
 #include "engine/shell/waves.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/help.h"
 #include "engine/ui/info.h"
 #include "engine/ui/notice.h"
@@ -26,13 +25,28 @@
 #include "engine/world/pool.h"
 #include "engine/world/update.h"
 
-TForm1::TForm1(PlatformBackend& backend) : DXDraw1(backend), DXSound1(backend), backend_(backend) {
+namespace {
+
+// The options of the form that exists; they go with it.
+TGameOptions Options;
+
+}  // namespace
+
+const TGameOptions& GameOptions() {
+  return Options;
+}
+
+TForm1::TForm1(PlatformBackend& backend, TGameOptions options)
+    : DXDraw1(backend), DXSound1(backend), backend_(backend) {
   Form1 = this;
+  Options = options;
   BuildWaves(DXWaveList1);
 }
 
 TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
+  if (Form1 != this) return;
+  Form1 = nullptr;
+  Options = {};
 }
 
 void TForm1::FormCreate() {
@@ -43,12 +57,15 @@ void TForm1::FormCreate() {
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
   // from the load tick on, drawing the floor clears the screen: every pixel is floor or cleared
-  if (TickCount < LoadTick) DXDraw1.Fill(ClearColour);
+  if (TickCount < LoadTick) {
+    DXDraw1.Fill(ClearColour);
+    ForgetRequests();  // no game to act on yet
+  }
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();
     SetScreenSize(DXDraw1.Width(), DXDraw1.Height());
-    FirstTimeInit();
+    FirstTimeInit(Options.FixedSeed ? *Options.FixedSeed : backend_.ClockSeed());
     NewGame();
     LoadAssets();
     DXTimer1.Enable();
@@ -57,6 +74,7 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     ResetAllocCursor();
     ResetTextQueue();
     ResetLights();
+    CarryOutRequests();
     RunScreen();
     DrawControlPanel();
     // read again: the screen routines and the panel may have switched screens
@@ -84,20 +102,87 @@ void TForm1::Close() {
   backend_.Close();
 }
 
-void FirstTimeInit() {
+// ---------------------------------------------------------------------------------------------
+// REQUESTS
+// The apps' requests wait in a small fixed queue and are carried out at one point of the tick,
+// so they meet the game in the same state a click between two ticks does.
+
+bool TForm1::Request(TGameRequest request, char letter) {
+  if (request == TGameRequest::Leave) {
+    leaveRequested_ = true;
+    return true;
+  }
+  if (requestCount_ == RequestCapacity) return false;
+  requests_[static_cast<size_t>(requestCount_++)] = {request, letter};
+  return true;
+}
+
+void TForm1::CarryOutRequests() {
+  for (int i = 0; i < requestCount_; ++i) {
+    const TQueuedRequest& request = requests_[static_cast<size_t>(i)];
+    switch (request.What) {
+      case TGameRequest::Exit:
+        ExitAction();
+        break;
+      case TGameRequest::TypeLetter:
+        TypeLetter(request.Letter);
+        break;
+      case TGameRequest::EraseLetter:
+        EraseLetter();
+        break;
+      case TGameRequest::ConfirmWinner:
+        if (Screen == ScreenWinnerEntry) ConfirmWinner();
+        break;
+      case TGameRequest::Leave:
+        break;  // kept apart, never queued
+    }
+  }
+  requestCount_ = 0;
+  if (leaveRequested_) QuitRequested = 1;
+  leaveRequested_ = false;
+}
+
+void TForm1::ForgetRequests() {
+  requestCount_ = 0;
+  leaveRequested_ = false;
+}
+
+void TForm1::ForgetInput() {
+  ForgetRequests();
+  leftPressWaiting_ = false;
+}
+
+void TForm1::FixSeed(uint64_t seed) {
+  if (TickCount <= LoadTick) Options.FixedSeed = seed;
+}
+
+void TForm1::ShowPausePicture() {
+  DrawPauseOverlay();
+  DXDraw1.Flip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// START AND RESET
+
+void FirstTimeInit(uint64_t seed) {
   InitSharedGlobals();
-  const auto clock = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-  RandomSeed(FixedSeedGiven ? FixedSeed : static_cast<uint64_t>(clock));
+  RandomSeed(seed);
   FreeAllObjects();
   ClearScorePopups();
   LoadWinners();
-  if (AfterFirstTimeInit != nullptr) AfterFirstTimeInit();
+  if (Options.Settings) {
+    const TStartSettings& kept = *Options.Settings;
+    SoundOn = kept.SoundOn;
+    SoundLevel = kept.SoundLevel;
+    LightLevel = kept.LightLevel;
+    GameMode = kept.GameMode;
+  }
 }
 
 void ResetAllState() {
   TickCount = 0;
-  FixedSeedGiven = false;
-  FixedSeed = 0;
+  Options = {};
+  if (Form1 != nullptr) Form1->ForgetInput();
   ResetSharedGlobals();
   ResetAssets();
   ForgetCover();

@@ -1,4 +1,5 @@
-// Mouse input: the four handlers run between ticks and only record the mouse state.
+// Mouse input: the four handlers run between ticks and only record the mouse state. The
+// platforms reach them through DeliverInput (input.cpp).
 #include "engine/globals.h"
 #include "engine/shell/form.h"
 

@@ -33,7 +33,8 @@ inline constexpr int SettingStep = 100;
 // the left button's action first, then the right button's (only SOUND and LICHT have one).
 // Ids that name no button do nothing.
 void ButtonAction(int id);
-// EXIT: opens the exit dialog on any screen but the winner entry. Also the desktop's Esc key.
+// EXIT: opens the exit dialog on any screen but the winner entry. Also the Exit request (the
+// desktop's Esc key).
 void ExitAction();
 // Fills the dialog's box and its JA and NEIN buttons; the caller sets DialogOpen.
 void OpenDialog();

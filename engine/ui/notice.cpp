@@ -1,9 +1,12 @@
 // Notices: every tick on every screen, a posted notice's lines are queued over the board until
-// its time runs out.
+// its time runs out; between ticks, the pause picture over the last frame.
 #include "engine/ui/notice.h"
 
 #include <array>
+#include <string_view>
 
+#include "engine/shell/drawing.h"
+#include "engine/shell/form.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -20,6 +23,11 @@ constexpr std::array<TNoticeText, 3> NoticeTexts = {{
     {"SIEGERLISTE NICHT", "LESBAR: SIE WIRD", "NICHT GESPEICHERT"},
     {"SIEGERLISTE KONNTE", "NICHT GESPEICHERT", "WERDEN"},
 }};
+
+constexpr int PauseFont = FontLargeGold;
+constexpr int PauseY = 280;
+constexpr int PauseHintFont = FontMediumGreen;
+constexpr int PauseHintY = 320;
 
 TNotice Shown = TNotice::None;
 int TicksLeft = 0;
@@ -50,4 +58,32 @@ const char* NoticeLine(TNotice notice, int line) {
 void ResetNotices() {
   Shown = TNotice::None;
   TicksLeft = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// THE PAUSE PICTURE
+
+namespace {
+
+// Text centred on the picture; a text's characters start one advance to the right of its x.
+void QueueCentred(int y, int font, std::string_view text) {
+  const int advance = FontAdvance(font);
+  const int width = static_cast<int>(text.size()) * advance;
+  QueueText(DisplayWidth / 2 - width / 2 - advance, y, font, 0, text);
+}
+
+}  // namespace
+
+void DrawPauseOverlay() {
+  if (Form1 == nullptr) return;
+  PictureSurface& picture = Form1->DXDraw1.Surface();
+  for (int y = 0; y < picture.Height(); ++y) {
+    TPixel* row = picture.Row(y);
+    // every channel of RGB565 halved at once
+    for (int x = 0; x < picture.Width(); ++x) row[x] = static_cast<TPixel>((row[x] >> 1) & 0x7BEF);
+  }
+  ResetTextQueue();
+  QueueCentred(PauseY, PauseFont, "PAUSE");
+  QueueCentred(PauseHintY, PauseHintFont, "WEITER MIT P");
+  DrawTextQueue();
 }

@@ -1,5 +1,6 @@
 // Notices: a short message in the game's own large font over the board, shown for a few seconds
-// when something outside the game went wrong (the winners file). Play goes on under it.
+// when something outside the game went wrong (the winners file). Play goes on under it. And the
+// pause picture the desktop shows while the game stands still.
 #pragma once
 
 enum class TNotice {
@@ -24,3 +25,8 @@ TNotice CurrentNotice();
 // The lines of a notice, top to bottom.
 inline constexpr int NoticeLines = 3;
 const char* NoticeLine(TNotice notice, int line);
+
+// Called by the form when the desktop pauses the game, between ticks: the frame last shown is
+// dimmed to half its brightness and "PAUSE" and "WEITER MIT P" are drawn over it. Uses the text
+// queue, which the next tick empties again, so the game never sees it.
+void DrawPauseOverlay();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/globals.h"
+#include "engine/shell/form.h"
 #include "engine/ui/buttons.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/text.h"
@@ -87,7 +88,7 @@ void QueueCaptions() {
     QueueText(x, y, CaptionFont, 0, caption.Text);
     if (caption.Setting != nullptr) {
       TShortString<12> value;
-      if (caption.Id == ButtonSound && SoundOffShown && SoundOn == 0) {
+      if (caption.Id == ButtonSound && GameOptions().SoundOffShown && SoundOn == 0) {
         value.Assign("AUS");
       } else {
         value.AppendNumber(*caption.Setting);

@@ -14,7 +14,3 @@ inline constexpr std::string_view CreditLine2 = "NUR MIT DER MAUS!";
 // before the object update. Queues the panel's texts and a notice; while no game runs (or the game
 // has ended) a click on a menu entry selects that game type, and a new type gets its board at once.
 void DrawControlPanel();
-
-// Set by the desktop game: while sound is switched off, the SOUND button shows "AUS" in place of
-// its level. Unset, the level is always shown.
-inline bool SoundOffShown = false;

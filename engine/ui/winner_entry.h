@@ -25,11 +25,12 @@ int PlaceEarned(int32_t score);
 // queues the headline, the letter row and "GAME OVER", and a click on a letter appends it to a
 // name of at most seven letters.
 void WinnerEntryScreen();
-// Typed on the keyboard between frames (the desktop game only): a letter A..Z is appended as a
-// click on it would, while the winner entry is shown and the name has room; anything else is
-// ignored.
+// The TypeLetter request (the desktop's keys), at the start of a tick: a letter A..Z is appended
+// as a click on it would, while the winner entry is shown and the name has room; anything else
+// is ignored.
 void TypeLetter(char letter);
-// Backspace on the keyboard: removes the last letter of the name while the winner entry is shown.
+// The EraseLetter request (the desktop's Backspace): removes the last letter of the name while the
+// winner entry is shown.
 void EraseLetter();
 // NEU: clears the typed name.
 void ClearTypedName();

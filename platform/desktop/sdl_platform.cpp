@@ -1,4 +1,5 @@
-// The desktop platform: SDL start and shutdown, and SDL's events turned into plain input events.
+// The desktop platform: SDL start and shutdown, and SDL's events turned into desktop events, the
+// pointer's into plain input events.
 #include "platform/desktop/sdl_platform.h"
 
 #define SDL_MAIN_HANDLED
@@ -11,16 +12,16 @@
 namespace {
 
 // Only the three buttons the game knows are delivered; side buttons are not.
-bool PointerButton(Uint8 sdlButton, TPointerButton& button) {
+bool PointerButton(Uint8 sdlButton, TMouseButton& button) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT:
-      button = TPointerButton::Left;
+      button = TMouseButton::Left;
       return true;
     case SDL_BUTTON_RIGHT:
-      button = TPointerButton::Right;
+      button = TMouseButton::Right;
       return true;
     case SDL_BUTTON_MIDDLE:
-      button = TPointerButton::Middle;
+      button = TMouseButton::Middle;
       return true;
     default:
       return false;
@@ -71,7 +72,7 @@ uint64_t SdlPlatform::NowMs() {
   return SDL_GetTicks64();
 }
 
-bool SdlPlatform::WaitEvent(TInputEvent& event, int timeoutMs) {
+bool SdlPlatform::WaitEvent(TDesktopEvent& event, int timeoutMs) {
   if (PollEvent(event)) return true;
   SDL_Event sdl;
   const int got = timeoutMs < 0 ? SDL_WaitEvent(&sdl) : SDL_WaitEventTimeout(&sdl, timeoutMs);
@@ -79,13 +80,7 @@ bool SdlPlatform::WaitEvent(TInputEvent& event, int timeoutMs) {
   return Translate(sdl, event) || PollEvent(event);
 }
 
-bool SdlPlatform::PollEvent(TInputEvent& event) {
-  if (clickPending_) {
-    clickPending_ = false;
-    event = {};
-    event.What = TInputEvent::Kind::Click;
-    return true;
-  }
+bool SdlPlatform::PollEvent(TDesktopEvent& event) {
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl) != 0) {
     if (Translate(sdl, event)) return true;
@@ -94,22 +89,22 @@ bool SdlPlatform::PollEvent(TInputEvent& event) {
   if (!goneReported_ && X11WindowGone(nullptr)) {
     goneReported_ = true;
     event = {};
-    event.What = TInputEvent::Kind::WindowGone;
+    event.What = TDesktopEvent::Kind::WindowGone;
     return true;
   }
   return false;
 }
 
-bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
+bool SdlPlatform::Translate(const SDL_Event& sdl, TDesktopEvent& event) {
   event = {};
   if (!goneReported_ && X11WindowGone(&sdl)) {
     goneReported_ = true;
-    event.What = TInputEvent::Kind::WindowGone;
+    event.What = TDesktopEvent::Kind::WindowGone;
     return true;
   }
   switch (sdl.type) {
     case SDL_QUIT:
-      event.What = TInputEvent::Kind::CloseAsked;
+      event.What = TDesktopEvent::Kind::CloseAsked;
       return true;
     case SDL_WINDOWEVENT:
       // an uncovered or resized window shows the last picture again, also while the timer
@@ -121,10 +116,9 @@ bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
       return false;
     case SDL_MOUSEMOTION: {
       const TPicturePoint at = display_->ToPicture(sdl.motion.x, sdl.motion.y);
-      event.What = TInputEvent::Kind::MouseMove;
-      event.X = at.X;
-      event.Y = at.Y;
-      event.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+      event.What = TDesktopEvent::Kind::Pointer;
+      event.Pointer = MoveEvent(at.X, at.Y);
+      event.Pointer.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
       return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -137,29 +131,20 @@ bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
   }
 }
 
-bool SdlPlatform::TranslateButton(const SDL_Event& sdl, TInputEvent& event) {
-  if (!PointerButton(sdl.button.button, event.Button)) return false;
+bool SdlPlatform::TranslateButton(const SDL_Event& sdl, TDesktopEvent& event) {
+  TMouseButton button = TMouseButton::Left;
+  if (!PointerButton(sdl.button.button, button)) return false;
   const TPicturePoint at = display_->ToPicture(sdl.button.x, sdl.button.y);
-  event.X = at.X;
-  event.Y = at.Y;
-  event.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-  const bool left = event.Button == TPointerButton::Left;
-  if (sdl.type == SDL_MOUSEBUTTONDOWN) {
-    event.What = TInputEvent::Kind::MousePress;
-    if (left) leftPressed_ = true;
-  } else {
-    event.What = TInputEvent::Kind::MouseRelease;
-    if (left && leftPressed_) {
-      leftPressed_ = false;
-      clickPending_ = true;
-    }
-  }
+  event.What = TDesktopEvent::Kind::Pointer;
+  event.Pointer = sdl.type == SDL_MOUSEBUTTONDOWN ? PressEvent(button, at.X, at.Y)
+                                                  : ReleaseEvent(button, at.X, at.Y);
+  event.Pointer.Ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
   return true;
 }
 
-bool SdlPlatform::TranslateKey(const SDL_Event& sdl, TInputEvent& event) {
+bool SdlPlatform::TranslateKey(const SDL_Event& sdl, TDesktopEvent& event) {
   const SDL_Keycode code = sdl.key.keysym.sym;
-  event.What = TInputEvent::Kind::KeyPress;
+  event.What = TDesktopEvent::Kind::KeyPress;
   event.Key = KeyOf(code);
   if (event.Key == TKey::Letter) event.Letter = static_cast<char>('A' + (code - SDLK_a));
   event.Ctrl = (sdl.key.keysym.mod & KMOD_CTRL) != 0;

@@ -1,14 +1,16 @@
 // The desktop platform: the display, the speakers, the mouse and the keyboard, on SDL2. The main
-// program creates it once and asks it for plain input events and the time; it knows nothing of
-// the game.
+// program creates it once and asks it for desktop events (the pointer's as plain input events)
+// and the time; it knows nothing of the game.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "platform/clock_seed.h"
 #include "platform/components.h"
 #include "platform/desktop/sdl_display.h"
 #include "platform/desktop/sdl_sound.h"
+#include "platform/input_event.h"
 
 union SDL_Event;
 
@@ -21,31 +23,24 @@ class SdlLibrary {
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-enum class TPointerButton { Left, Right, Middle };
-
 // The keys the desktop game reacts to; every other key arrives as Other.
 enum class TKey { Other, Letter, Backspace, Enter, Escape, Pause, F11 };
 
-// One input event. Mouse positions are in picture pixels (outside the picture on the bars).
-struct TInputEvent {
+// One event of the desktop: the pointer's, a key's or the window's.
+struct TDesktopEvent {
   enum class Kind {
-    MouseMove,
-    MousePress,
-    MouseRelease,
-    Click,     // follows the left release of a left press that came to this window
+    Pointer,   // a move, press or release of the pointer, in Pointer
     KeyPress,  // a key went down (repeats while held)
     CloseAsked,
     WindowGone,  // the window was destroyed from outside
   };
-  Kind What = Kind::MouseMove;
-  int X = 0;
-  int Y = 0;
-  TPointerButton Button = TPointerButton::Left;
-  bool Ctrl = false;    // held with a mouse or key press
+  Kind What = Kind::Pointer;
+  TInputEvent Pointer;  // positions in picture pixels (outside the picture on the bars)
+  TKey Key = TKey::Other;
+  char Letter = 0;      // 'A'..'Z' for TKey::Letter
+  bool Ctrl = false;    // held with a key press
   bool Alt = false;     // held with a key press
   bool Repeat = false;  // a key held down repeats
-  TKey Key = TKey::Other;
-  char Letter = 0;  // 'A'..'Z' for TKey::Letter
 };
 
 class SdlPlatform : public PlatformBackend {
@@ -65,14 +60,15 @@ class SdlPlatform : public PlatformBackend {
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
   void Close() override;
+  uint64_t ClockSeed() override { return SystemClockSeed(); }
 
   // Converts the waves for the sound device; once, before the first tick.
   void PrepareWaves(WaveList& waves) { sound_.Prepare(waves); }
   // Waits up to timeoutMs (-1: until something happens) for the first event. False when none
   // came.
-  bool WaitEvent(TInputEvent& event, int timeoutMs);
+  bool WaitEvent(TDesktopEvent& event, int timeoutMs);
   // The next event already waiting; false when there is none.
-  bool PollEvent(TInputEvent& event);
+  bool PollEvent(TDesktopEvent& event);
   // The window has the focus and is not minimised: the frame timer may tick.
   bool Active() const { return display_ && display_->Active(); }
   bool Closed() const { return closed_; }
@@ -92,19 +88,15 @@ class SdlPlatform : public PlatformBackend {
   void ReportFailure(const char* message);
 
  private:
-  // Turns an SDL event into an input event; false for events the game has no use for (those
+  // Turns an SDL event into a desktop event; false for events the game has no use for (those
   // the platform handles itself, like an uncovered window, are handled here).
-  bool Translate(const SDL_Event& sdl, TInputEvent& event);
-  bool TranslateButton(const SDL_Event& sdl, TInputEvent& event);
-  bool TranslateKey(const SDL_Event& sdl, TInputEvent& event);
+  bool Translate(const SDL_Event& sdl, TDesktopEvent& event);
+  bool TranslateButton(const SDL_Event& sdl, TDesktopEvent& event);
+  bool TranslateKey(const SDL_Event& sdl, TDesktopEvent& event);
 
   SdlLibrary library_;
   std::optional<SdlDisplay> display_;
   SdlSound sound_;
   bool closed_ = false;
-  // the click follows a left release only when the left press came to this window
-  bool leftPressed_ = false;
-  // the click waits here while the left release that comes before it is handed out
-  bool clickPending_ = false;
   bool goneReported_ = false;
 };

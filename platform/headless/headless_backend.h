@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock_seed.h"
 #include "platform/components.h"
 
 class HeadlessBackend : public PlatformBackend {
@@ -22,6 +23,8 @@ class HeadlessBackend : public PlatformBackend {
   void Present(const PictureSurface& backBuffer) override;
   void PlayWave(const TWave& wave, int volume, int pan) override;
   void Close() override { closed_ = true; }
+  // The runner without a seed seeds from the clock, as the game does.
+  uint64_t ClockSeed() override { return SystemClockSeed(); }
 
   // The page last presented; black before the first. The drawing surface leaves that page
   // alone until the next flip, so it is kept, not copied.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/clock_seed.h"
 #include "platform/components.h"
 
 class BrowserPlatform : public PlatformBackend {
@@ -17,6 +18,7 @@ class BrowserPlatform : public PlatformBackend {
   void PlayWave(const TWave& wave, int volume, int pan) override;
   // The game was left: the page says so and no tick runs any more.
   void Close() override;
+  uint64_t ClockSeed() override { return SystemClockSeed(); }
 
   // Hands the form's waves to the page, which makes each one audio buffer; once, before the
   // first tick.
