@@ -183,6 +183,7 @@ TEST(GameOptions, ResetAllStateAndTheFormsEndBringBackTheExactGame) {
   }
   {
     HeadlessGame game(EveryOption());
+    ASSERT_TRUE(GameOptions().Settings.has_value());
   }
   EXPECT_FALSE(GameOptions().SoundOffShown) << "the options go with their form";
   EXPECT_FALSE(GameOptions().Settings.has_value());
