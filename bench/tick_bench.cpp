@@ -73,7 +73,7 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 // The largest board: 189 fields in three bands.
 constexpr int LargestBoard = 1;
-constexpr int StartButtonX = 51, StartButtonY = 200;
+constexpr TScreenPoint StartButton = ButtonCentre(ButtonStart);
 
 // Puts a stone of this colour on a field, as a drop and the settling would leave it.
 void LayStone(int field, int colour) {
@@ -141,7 +141,7 @@ void BM_TickLargestBoardPointerOnButton(benchmark::State& state) {
   TBenchGame game;
   GameMode = LargestBoard;
   NewGame();
-  game.Move(StartButtonX, StartButtonY);
+  game.Move(StartButton.X, StartButton.Y);
   const double start = ThreadCpuSeconds();
   for (auto _ : state) game.Tick();
   ReportFrameCopies(state, ThreadCpuSeconds() - start);

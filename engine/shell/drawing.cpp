@@ -115,7 +115,7 @@ double Swing() {
 
 // Where a listed object's picture lands at its swung place; false when it is not drawn. An object
 // whose centre lies above the top edge is left out even if its lower half would show.
-bool PlaceObject(int id, double swing, TPlacement& placement) {
+bool PlaceSprite(int id, double swing, TPlacement& placement) {
   const int halfWidth = Pool.HalfWidth[id];
   const int halfHeight = Pool.HalfHeight[id];
   const int sx = RoundHalfEven(Pool.X[id] - halfWidth + swing);
@@ -132,7 +132,7 @@ bool PlaceObject(int id, double swing, TPlacement& placement) {
 
 void DrawObject(PictureSurface& screen, int id, double swing) {
   TPlacement placement;
-  if (!PlaceObject(id, swing, placement)) return;
+  if (!PlaceSprite(id, swing, placement)) return;
   screen.CopyKeyed(placement.X, placement.Y, *placement.Sheet, placement.Source);
 }
 
@@ -145,7 +145,7 @@ ScreenCover FindScreenCover() {
   for (int id = 1; id <= PoolCapacity; ++id) {
     if (Pool.Kind[id] != KindLayout || !Listed(id)) continue;
     TPlacement placement;
-    if (PlaceObject(id, swing, placement)) AddCover(cover, placement);
+    if (PlaceSprite(id, swing, placement)) AddCover(cover, placement);
   }
   return cover;
 }
