@@ -17,6 +17,7 @@
 #include "engine/shell/screen_cover.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -291,9 +292,10 @@ void DrawFloor() {
   // copy onto the cleared screen would, and needs no look at the pixels. The tiles then paint
   // every pixel of their grid, so only the screen around it needs the clear; and neither the
   // tiles nor the clear need reach the cells that the frame pieces paint over afterwards.
-  const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
+  // With the speed paths off, the plain way: clear everything, then a keyed copy of every tile.
+  const bool wholeTileCopies = SpeedPathsOn() && FloorSheet->TransparentPixel() == ClearColour;
   TRect grid;
-  if (keyIsClearColour && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
+  if (wholeTileCopies && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
       CellsInsideSheet(*FloorSheet)) {
     const ScreenCover cover = FindScreenCover();
     ClearAround(*screen, grid, cover);
@@ -305,7 +307,7 @@ void DrawFloor() {
     const int left = TileBrightness[i] * FloorTileSize;
     const int top = TilePattern[i] * FloorTileSize;
     const TRect cell{left, top, left + FloorTileSize, top + FloorTileSize};
-    if (keyIsClearColour) {
+    if (wholeTileCopies) {
       screen->Copy(TileX[i], TileY[i], *FloorSheet, cell);
     } else {
       screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet, cell);

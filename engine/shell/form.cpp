@@ -25,6 +25,7 @@
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
 #include "engine/world/update.h"
+#include "platform/speed_paths.h"
 
 TForm1::TForm1(PlatformBackend& backend) : DXDraw1(backend), DXSound1(backend), backend_(backend) {
   Form1 = this;
@@ -105,6 +106,7 @@ void ResetAllState() {
   ResetLights();
   ResetFloor();
   ForgetLightShares();
+  SetSpeedPaths(TSpeedPaths::All);
   ResetSound();
   ResetPool();
   ResetStore();
