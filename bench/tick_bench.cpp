@@ -18,6 +18,7 @@
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
 #include "engine/rules/store.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
