@@ -22,6 +22,7 @@
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -149,9 +150,11 @@ void BM_TickLargestBoardPointerOnButton(benchmark::State& state) {
 }
 BENCHMARK(BM_TickLargestBoardPointerOnButton)->Unit(benchmark::kMicrosecond);
 
-// The busy game, set up afresh before every tick so each one does the same heavy work.
-void BM_TickBusyGame(benchmark::State& state) {
+// The busy game, set up afresh before every tick so each one does the same heavy work, on the
+// speed paths given.
+void TickBusyGame(benchmark::State& state, TSpeedPaths paths) {
   TBenchGame game;
+  SetSpeedPaths(paths);
   int stones = 0;
   int killsBefore = 0;
   int killsAfter = 0;
@@ -170,8 +173,19 @@ void BM_TickBusyGame(benchmark::State& state) {
   state.counters["stones"] = stones;
   state.counters["exploded"] = killsAfter - killsBefore;  // 1 when stones exploded in the tick
   ReportFrameCopies(state, tickSeconds);
+  SetSpeedPaths(TSpeedPaths::All);
+}
+
+void BM_TickBusyGame(benchmark::State& state) {
+  TickBusyGame(state, TSpeedPaths::All);
 }
 BENCHMARK(BM_TickBusyGame)->Unit(benchmark::kMicrosecond);
+
+// The same on the plain path: what the kept results and the vector copies save.
+void BM_TickBusyGamePlainPath(benchmark::State& state) {
+  TickBusyGame(state, TSpeedPaths::Plain);
+}
+BENCHMARK(BM_TickBusyGamePlainPath)->Unit(benchmark::kMicrosecond);
 
 // The help screen as its button leaves it: the longest text of the game over the lit floor.
 void BM_TickHelpScreen(benchmark::State& state) {
