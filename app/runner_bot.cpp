@@ -8,15 +8,16 @@
 
 #include "engine/globals.h"
 #include "engine/rules/store.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/winner_entry.h"
 
 namespace {
 
 // Button centres, well inside their hit rectangles.
-constexpr int StartX = 51, StartY = 200;
-constexpr int EnterX = 52, EnterY = 398;
-constexpr int SpielX = 153, SpielY = 27;
-constexpr int NeinX = 481, NeinY = 348;
+constexpr TScreenPoint Start = ButtonCentre(ButtonStart);
+constexpr TScreenPoint Enter = ButtonCentre(ButtonEnter);
+constexpr TScreenPoint Spiel = ButtonCentre(ButtonSpiel);
+constexpr TScreenPoint Nein = ButtonCentre(ButtonNein);
 
 // Ticks a game over is looked at before START, at least.
 constexpr int GameOverPause = 10;
@@ -24,11 +25,10 @@ constexpr int GameOverPause = 10;
 // A store row is picked up by pressing over its middle stone.
 constexpr int StoreMiddleY = StoreSlotY(2);
 
-// The winner entry's letter row: letter A is centred at x 105, each next letter 20 px on.
+// The name typed on the winner entry, a click on each letter's centre.
 constexpr std::string_view BotName = "BOT";
-constexpr int LetterY = 370;
-int LetterX(char letter) {
-  return 105 + 20 * (letter - 'A');
+constexpr TScreenPoint LetterAt(char letter) {
+  return LetterCentre(letter - 'A' + 1);
 }
 
 // The longest straight run of board fields in any layout is 10.
@@ -111,13 +111,13 @@ void TBot::Act(THeadlessGame& game) {
     return;
   }
   if (DialogOpen) {
-    PressAt(game, NeinX, NeinY);
+    PressAt(game, Nein.X, Nein.Y);
   } else if (Screen == ScreenHelp || Screen == ScreenInfo) {
-    PressAt(game, SpielX, SpielY);
+    PressAt(game, Spiel.X, Spiel.Y);
   } else if (Screen == ScreenWinnerEntry) {
     ActOnWinnerEntry(game);
   } else if (!GameRunning || GameEnded) {
-    PressAt(game, StartX, StartY);
+    PressAt(game, Start.X, Start.Y);
   } else {
     ActInGame(game);
   }
@@ -127,13 +127,14 @@ void TBot::ActOnWinnerEntry(THeadlessGame& game) {
   // the click that follows the release types the letter
   if (NameLength < static_cast<int>(BotName.size()) &&
       lettersTyped_ < static_cast<int>(BotName.size())) {
-    PressAt(game, LetterX(BotName[static_cast<size_t>(NameLength)]), LetterY);
+    const TScreenPoint letter = LetterAt(BotName[static_cast<size_t>(NameLength)]);
+    PressAt(game, letter.X, letter.Y);
     ++lettersTyped_;
   } else if (!enterPressed_) {
-    PressAt(game, EnterX, EnterY);
+    PressAt(game, Enter.X, Enter.Y);
     enterPressed_ = true;
   } else {
-    PressAt(game, StartX, StartY);  // ENTER did not leave the screen: START does
+    PressAt(game, Start.X, Start.Y);  // ENTER did not leave the screen: START does
   }
 }
 

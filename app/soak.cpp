@@ -9,16 +9,13 @@
 #include "app/runner_bot.h"
 #include "engine/globals.h"
 #include "engine/rules/game.h"
+#include "engine/ui/buttons.h"
+#include "engine/ui/panel.h"
 #include "engine/world/layouts.h"
 
 namespace {
 
-// ENDE, and the menu entries' line: entry m of the game-type menu lies at y 65 + 10 m.
-constexpr int EndeX = 54, EndeY = 546;
-constexpr int MenuX = 700;
-int MenuY(int gameMode) {
-  return 70 + 10 * gameMode;
-}
+constexpr TScreenPoint Ende = ButtonCentre(ButtonEnde);
 
 class TSoak {
  public:
@@ -65,8 +62,9 @@ class TSoak {
   // runs; the board is set up at once.
   void ChooseBoard(int board) {
     game_.Release(TMouseButton::Left);
-    if (GameRunning == 1 && GameEnded == 0) PressFor(EndeX, EndeY);
-    PressFor(MenuX, MenuY(board));
+    if (GameRunning == 1 && GameEnded == 0) PressFor(Ende.X, Ende.Y);
+    const TScreenPoint entry = MenuEntryCentre(board);
+    PressFor(entry.X, entry.Y);
     if (Fine() && (GameMode != board || StaticCount != LayoutCounts[board].StaticCount)) {
       report_.Failure = "the menu did not set up game type " + std::to_string(board);
     }

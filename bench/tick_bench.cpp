@@ -18,9 +18,11 @@
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
 #include "engine/rules/store.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMicrosecond);
 
 // The largest board: 189 fields in three bands.
 constexpr int LargestBoard = 1;
-constexpr int StartButtonX = 51, StartButtonY = 200;
+constexpr TScreenPoint StartButton = ButtonCentre(ButtonStart);
 
 // Puts a stone of this colour on a field, as a drop and the settling would leave it.
 void LayStone(int field, int colour) {
@@ -141,16 +143,18 @@ void BM_TickLargestBoardPointerOnButton(benchmark::State& state) {
   TBenchGame game;
   GameMode = LargestBoard;
   NewGame();
-  game.Move(StartButtonX, StartButtonY);
+  game.Move(StartButton.X, StartButton.Y);
   const double start = ThreadCpuSeconds();
   for (auto _ : state) game.Tick();
   ReportFrameCopies(state, ThreadCpuSeconds() - start);
 }
 BENCHMARK(BM_TickLargestBoardPointerOnButton)->Unit(benchmark::kMicrosecond);
 
-// The busy game, set up afresh before every tick so each one does the same heavy work.
-void BM_TickBusyGame(benchmark::State& state) {
+// The busy game, set up afresh before every tick so each one does the same heavy work, on the
+// speed paths given.
+void TickBusyGame(benchmark::State& state, TSpeedPaths paths) {
   TBenchGame game;
+  SetSpeedPaths(paths);
   int stones = 0;
   int killsBefore = 0;
   int killsAfter = 0;
@@ -169,8 +173,19 @@ void BM_TickBusyGame(benchmark::State& state) {
   state.counters["stones"] = stones;
   state.counters["exploded"] = killsAfter - killsBefore;  // 1 when stones exploded in the tick
   ReportFrameCopies(state, tickSeconds);
+  SetSpeedPaths(TSpeedPaths::All);
+}
+
+void BM_TickBusyGame(benchmark::State& state) {
+  TickBusyGame(state, TSpeedPaths::All);
 }
 BENCHMARK(BM_TickBusyGame)->Unit(benchmark::kMicrosecond);
+
+// The same on the plain path: what the kept results and the vector copies save.
+void BM_TickBusyGamePlainPath(benchmark::State& state) {
+  TickBusyGame(state, TSpeedPaths::Plain);
+}
+BENCHMARK(BM_TickBusyGamePlainPath)->Unit(benchmark::kMicrosecond);
 
 // The help screen as its button leaves it: the longest text of the game over the lit floor.
 void BM_TickHelpScreen(benchmark::State& state) {

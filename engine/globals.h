@@ -38,6 +38,13 @@ inline uint8_t QuitRequested = 0;
 inline int32_t ScreenWidth = 0;
 inline int32_t ScreenHeight = 0;
 
+// A point of the screen in pixels, y growing downward.
+struct TScreenPoint {
+  int X = 0;
+  int Y = 0;
+  friend bool operator==(const TScreenPoint&, const TScreenPoint&) = default;
+};
+
 // Strict bounds: a pointer on an edge is outside.
 inline bool MouseInside(int left, int top, int right, int bottom) {
   return left < MouseX && MouseX < right && top < MouseY && MouseY < bottom;

@@ -17,6 +17,7 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_SIMD
 #include "platform/bitmap_header.h"
+#include "platform/speed_paths.h"
 #include "platform/stb.h"
 
 PictureSurface::PictureSurface(int width, int height)
@@ -200,6 +201,19 @@ void PictureSurface::ForEachOpaqueSpan(int x, int y, const PictureSurface& src, 
   }
 }
 
+template <typename PixelAction>
+void PictureSurface::ForEachOpaquePixel(int x, int y, const PictureSurface& src, TRect source,
+                                        PixelAction action) {
+  if (!Clip(x, y, src, source)) return;
+  for (int sy = source.Top; sy < source.Bottom; ++sy) {
+    const TPixel* from = src.pixels_.data() + static_cast<size_t>(sy) * src.width_;
+    TPixel* to = pixels_.data() + static_cast<size_t>(y + sy - source.Top) * width_;
+    for (int sx = source.Left; sx < source.Right; ++sx) {
+      if (from[sx] != src.key_) action(from[sx], to[x + sx - source.Left]);
+    }
+  }
+}
+
 #if defined(__SSE2__)
 namespace {
 
@@ -238,8 +252,6 @@ constexpr int PixelsPerWideBlock = 32;
 // Sprites up to this width are copied by wide masks: explosions too, not only fields and glyphs.
 constexpr int WideMaskedCopyWidth = 128;
 
-bool WideCopiesAllowed = true;
-
 bool ProcessorHasWideMasks() {
   static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return has;
@@ -270,13 +282,11 @@ bool ProcessorHasWideMasks() {
 
 }  // namespace
 
-void AllowWideVectorCopies(bool allowed) {
-  WideCopiesAllowed = allowed;
-}
-
 bool PictureSurface::CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source) {
   const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
-  if (width > WideMaskedCopyWidth || !WideCopiesAllowed || !ProcessorHasWideMasks()) return false;
+  if (width > WideMaskedCopyWidth || SpeedPaths() != TSpeedPaths::All || !ProcessorHasWideMasks()) {
+    return false;
+  }
   if (Clip(x, y, src, source)) {
     CopyRowsByWideMasks(Row(y) + x, static_cast<size_t>(width_), src.Row(source.Top) + source.Left,
                         static_cast<size_t>(src.width_), source.Right - source.Left,
@@ -285,14 +295,16 @@ bool PictureSurface::CopyKeyedByWideMasks(int x, int y, const PictureSurface& sr
   return true;
 }
 #else
-void AllowWideVectorCopies(bool) {}
-
 bool PictureSurface::CopyKeyedByWideMasks(int, int, const PictureSurface&, TRect) {
   return false;
 }
 #endif
 
 void PictureSurface::CopyKeyed(int x, int y, const PictureSurface& src, TRect source) {
+  if (!SpeedPathsOn()) {
+    ForEachOpaquePixel(x, y, src, source, [](TPixel from, TPixel& to) { to = from; });
+    return;
+  }
   if (CopyKeyedByWideMasks(x, y, src, source)) return;
 #if defined(__SSE2__)
   const int width = std::min(source.Right, src.width_) - std::max(source.Left, 0);
@@ -327,14 +339,17 @@ void PictureSurface::AddBlend(int x, int y, const PictureSurface& src, TRect sou
   const auto scale = [strength](unsigned channel) {
     return (channel * static_cast<unsigned>(strength) + 127) / 255;
   };
-  ForEachOpaqueSpan(x, y, src, source, [&scale](const TPixel* from, TPixel* to, int count) {
-    for (int i = 0; i < count; ++i) {
-      const TPixel s = from[i];
-      const TPixel d = to[i];
-      const unsigned red = std::min(31u, (d >> 11) + scale(s >> 11));
-      const unsigned green = std::min(63u, ((d >> 5) & 63u) + scale((s >> 5) & 63u));
-      const unsigned blue = std::min(31u, (d & 31u) + scale(s & 31u));
-      to[i] = static_cast<TPixel>((red << 11) | (green << 5) | blue);
-    }
+  const auto blend = [&scale](TPixel s, TPixel& d) {
+    const unsigned red = std::min(31u, (d >> 11) + scale(s >> 11));
+    const unsigned green = std::min(63u, ((d >> 5) & 63u) + scale((s >> 5) & 63u));
+    const unsigned blue = std::min(31u, (d & 31u) + scale(s & 31u));
+    d = static_cast<TPixel>((red << 11) | (green << 5) | blue);
+  };
+  if (!SpeedPathsOn()) {
+    ForEachOpaquePixel(x, y, src, source, blend);
+    return;
+  }
+  ForEachOpaqueSpan(x, y, src, source, [&blend](const TPixel* from, TPixel* to, int count) {
+    for (int i = 0; i < count; ++i) blend(from[i], to[i]);
   });
 }

@@ -15,10 +15,6 @@ constexpr TPixel Rgb565(unsigned r, unsigned g, unsigned b) {
   return static_cast<TPixel>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
 
-// Keyed copies of sprites up to 128 pixels wide use the processor's 512-bit masked stores where it
-// has them. Tests switch them off to see that the portable copy leaves the very same pixels.
-void AllowWideVectorCopies(bool allowed);
-
 // A rectangle: left, top, right, bottom; right and bottom exclusive.
 struct TRect {
   int Left = 0;
@@ -60,7 +56,9 @@ class PictureSurface {
   TPixel At(int x, int y) const { return Row(y)[x]; }
 
   // Copies the source rectangle of src to (x, y) of this surface, leaving out src's transparent
-  // pixels. The rectangle is clipped to both surfaces; nothing is written outside.
+  // pixels. The rectangle is clipped to both surfaces; nothing is written outside. With the speed
+  // paths on (platform/speed_paths.h), sprites up to 128 pixels wide use the processor's 512-bit
+  // masked stores where it has them, narrow ones 128-bit masks, the rest the opaque runs below.
   void CopyKeyed(int x, int y, const PictureSurface& src, TRect source);
   // Copies the source rectangle of src to (x, y) whole, transparent pixels included. Clipped like
   // CopyKeyed.
@@ -69,6 +67,15 @@ class PictureSurface {
   // channel by channel, saturating. Clipped like CopyKeyed.
   void AddBlend(int x, int y, const PictureSurface& src, TRect source, int strength);
 
+  /*
+  OPAQUE RUNS, a speed cache. What is kept: for every row, the runs of pixels that are not the
+  key, so a keyed copy or a blend is a few block moves. What makes them stale: any change of the
+  pixels or the key. Who marks them stale: this class alone, on every write it could not see
+  through (the non-const Row and At, Fill, FillRect); loading and setting the key rebuild them at
+  once, so that drawing from a sheet never allocates. A copy from a surface whose runs are stale
+  rebuilds them first. With the speed paths off, copies and blends walk the pixels and read no
+  runs.
+  */
   // A run of pixels that are not the key, within one row.
   struct OpaqueRun {
     uint16_t Start;
@@ -91,8 +98,12 @@ class PictureSurface {
   // (x, y).
   template <typename SpanAction>
   void ForEachOpaqueSpan(int x, int y, const PictureSurface& src, TRect source, SpanAction action);
+  // The plain path: calls action(from, to) for every non-key pixel of a clipped copy, one by one.
+  template <typename PixelAction>
+  void ForEachOpaquePixel(int x, int y, const PictureSurface& src, TRect source,
+                          PixelAction action);
   // The keyed copy of a sprite of up to 128 pixels a row by 512-bit masks; false when it is wider,
-  // or the processor has none (or they are switched off), and nothing was done.
+  // or the processor has none (or the speed paths leave them out), and nothing was done.
   bool CopyKeyedByWideMasks(int x, int y, const PictureSurface& src, TRect source);
   // Clips a copy of source to (x, y) against both surfaces; false when nothing is left.
   bool Clip(int& x, int& y, const PictureSurface& src, TRect& source) const;

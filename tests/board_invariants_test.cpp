@@ -89,11 +89,7 @@ TEST_F(PlantedFault, EachPlantingIsCaughtAndNamed) {
        },
        "store row 12 is outside rows 4..11"},
       {"a stone at or below StaticCount",
-       [] {
-         Pool.Active[16] = 1;
-         Pool.Kind[16] = KindBoard;
-         Pool.SubKind[16] = SubKindStone;
-       },
+       [] { PlaceObject(16, {.Kind = KindBoard, .SubKind = SubKindStone, .Layer = LayerStone}); },
        "slot 16 at or below StaticCount"},
       {"an explosion at or below StaticCount",
        [] {

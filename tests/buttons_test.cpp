@@ -211,14 +211,14 @@ TEST_F(ButtonTest, JaRequestsTheEnd) {
 TEST(ButtonsInPlay, JaEndsTheProgramAtTheEndOfTheSameFrame) {
   HeadlessGame game;
   game.Load();
-  game.Move(54, 52);
+  game.Move(ButtonCentre(ButtonExit));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);
   game.Tick();
   ASSERT_EQ(DialogOpen, 1);
 
-  game.Move(323, 348);
+  game.Move(ButtonCentre(ButtonJa));
   game.Press(TMouseButton::Left);
   const int framesBefore = game.Backend.FramesPresented();
   game.Tick();
@@ -232,7 +232,7 @@ TEST(ButtonsInPlay, JaEndsTheProgramAtTheEndOfTheSameFrame) {
 TEST(ButtonsInPlay, HoldingStartStartsOneGameNotOnePerTick) {
   HeadlessGame game;
   game.Load();
-  game.Move(51, 200);
+  game.Move(ButtonCentre(ButtonStart));
   game.Press(TMouseButton::Left);
   game.Tick();
   ASSERT_EQ(GameRunning, 1);
@@ -245,12 +245,12 @@ TEST(ButtonsInPlay, HoldingStartStartsOneGameNotOnePerTick) {
 TEST(ButtonsInPlay, ExitFromTheHelpScreenShowsTheGameWithTheDialog) {
   HeadlessGame game;
   game.Load();
-  game.Move(253, 27);
+  game.Move(ButtonCentre(ButtonHilfe));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);
   ASSERT_EQ(Screen, ScreenHelp);
-  game.Move(54, 52);
+  game.Move(ButtonCentre(ButtonExit));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);

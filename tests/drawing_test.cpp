@@ -40,24 +40,16 @@ class Drawing : public ::testing::Test {
 
   PictureSurface& Screen() { return game.Form.DXDraw1.Surface(); }
 
-  // A live stone drawn from the source rectangle (left, top) of width x height of Sheet, centred
-  // on (x, y).
-  static void PlaceObject(int id, int x, int y, int layer, int left, int top, int width,
-                          int height) {
-    Pool.Active[id] = 1;
-    Pool.Kind[id] = KindBoard;
-    Pool.SubKind[id] = SubKindStone;
-    Pool.X[id] = static_cast<int16_t>(x);
-    Pool.Y[id] = static_cast<int16_t>(y);
-    Pool.Layer[id] = static_cast<int16_t>(layer);
-    Pool.Width[id] = static_cast<int16_t>(width);
-    Pool.Height[id] = static_cast<int16_t>(height);
-    Pool.HalfWidth[id] = static_cast<int16_t>(width / 2);
-    Pool.HalfHeight[id] = static_cast<int16_t>(height / 2);
-    Pool.SrcLeft[id] = static_cast<int16_t>(left);
-    Pool.SrcTop[id] = static_cast<int16_t>(top);
-    Pool.SrcRight[id] = static_cast<int16_t>(left + width);
-    Pool.SrcBottom[id] = static_cast<int16_t>(top + height);
+  // A live object drawn from the source rectangle (left, top) of width x height of its kind's
+  // sheet (for a stone, Sheet), centred on (x, y).
+  static void PlaceSprite(int id, int x, int y, int layer, int left, int top, int width, int height,
+                          int16_t kind = KindBoard) {
+    PlaceObject(id, {.Kind = kind,
+                     .SubKind = static_cast<int16_t>(kind == KindBoard ? SubKindStone : 1),
+                     .X = static_cast<int16_t>(x),
+                     .Y = static_cast<int16_t>(y),
+                     .Layer = static_cast<int16_t>(layer)});
+    SetObjectSource(id, left, top, left + width, top + height);
   }
   void UseSheet(PictureSurface& sheet) { SheetTable[KindBoard][SubKindStone] = &sheet; }
 
@@ -120,7 +112,7 @@ TEST_F(Drawing, AnExplosionSwingsLeftThenBackAndAgainWithAlternatingSign) {
 TEST_F(Drawing, InTheExplosionTickEveryObjectIsDrawnOnePixelLeft) {
   PictureSurface sheet = NumberedSheet(800, 4);
   UseSheet(sheet);
-  PlaceObject(1, 400, 2, 100, 0, 0, 800, 4);
+  PlaceSprite(1, 400, 2, 100, 0, 0, 800, 4);
   ShakeAmount = 2;
   UpdateShake();
   DrawObjects();
@@ -151,9 +143,9 @@ class DrawingOrder : public Drawing {
     UseSheet(sheet_);
   }
   void Draw(int layerA, int layerB, int layerC) {
-    PlaceObject(1, 102, 102, layerA, 0, 0, 4, 4);  // covers x 100..103, y 100..103
-    PlaceObject(2, 104, 102, layerB, 4, 0, 4, 4);  // covers x 102..105, y 100..103
-    PlaceObject(3, 103, 104, layerC, 8, 0, 4, 4);  // covers x 101..104, y 102..105
+    PlaceSprite(1, 102, 102, layerA, 0, 0, 4, 4);  // covers x 100..103, y 100..103
+    PlaceSprite(2, 104, 102, layerB, 4, 0, 4, 4);  // covers x 102..105, y 100..103
+    PlaceSprite(3, 103, 104, layerC, 8, 0, 4, 4);  // covers x 101..104, y 102..105
     DrawObjects();
   }
   // The letter of the object shown on a pixel.
@@ -222,7 +214,7 @@ TEST_F(Drawing, ManyObjectsComeInTheOrderTheSelectionSortLeaves) {
     std::array<int, Count + 1> layer{};
     for (int k = 1; k <= Count; ++k) {
       layer[k] = 100 + Random(trial % 4 + 2);
-      PlaceObject(k, 215, 215, layer[k], (k - 1) * Count, 0, Count, Count);
+      PlaceSprite(k, 215, 215, layer[k], (k - 1) * Count, 0, Count, Count);
     }
     // the selection sort as it is written down: the first smallest of j..n changes places with j
     std::array<int, Count + 1> order{};
@@ -266,13 +258,13 @@ TEST_F(Drawing, AnObjectIsDrawnWhileItsCentreIsNotAboveTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Screen().Fill(Black);
-    PlaceObject(1, 105, c.y, 50, 0, 0, 10, 10);
+    PlaceSprite(1, 105, c.y, 50, 0, 0, 10, 10);
     DrawObjects();
     EXPECT_EQ(Screen().At(100, 0), c.sheetRowAtTop < 0 ? Black : sheet.At(0, c.sheetRowAtTop));
   }
   // below the bottom edge the part still inside the screen is drawn
   Screen().Fill(Black);
-  PlaceObject(1, 105, 602, 50, 0, 0, 10, 10);
+  PlaceSprite(1, 105, 602, 50, 0, 0, 10, 10);
   DrawObjects();
   EXPECT_EQ(Screen().At(100, 597), sheet.At(0, 0));
   EXPECT_EQ(Screen().At(109, 599), sheet.At(9, 2));
@@ -281,7 +273,7 @@ TEST_F(Drawing, AnObjectIsDrawnWhileItsCentreIsNotAboveTheScreen) {
 TEST_F(Drawing, ASpriteOverTheTopLeftCornerIsClippedOnBothEdges) {
   PictureSurface sheet = NumberedSheet(4, 4);
   UseSheet(sheet);
-  PlaceObject(1, 1, 1, 95, 0, 0, 4, 4);  // top-left corner at (-1, -1)
+  PlaceSprite(1, 1, 1, 95, 0, 0, 4, 4);  // top-left corner at (-1, -1)
   DrawObjects();
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
@@ -294,17 +286,14 @@ TEST_F(Drawing, ASpriteOverTheTopLeftCornerIsClippedOnBothEdges) {
 TEST_F(Drawing, ObjectsOutsideTheScreenFreeOrWithoutASheetDrawNothing) {
   PictureSurface sheet = NumberedSheet(10, 10);
   UseSheet(sheet);
-  PlaceObject(1, -6, 300, 50, 0, 0, 10, 10);   // wholly left
-  PlaceObject(2, 806, 300, 50, 0, 0, 10, 10);  // wholly right
-  PlaceObject(3, 400, 300, 50, 0, 0, 10, 10);
+  PlaceSprite(1, -6, 300, 50, 0, 0, 10, 10);   // wholly left
+  PlaceSprite(2, 806, 300, 50, 0, 0, 10, 10);  // wholly right
+  PlaceSprite(3, 400, 300, 50, 0, 0, 10, 10);
   Pool.Active[3] = 0;
-  PlaceObject(4, 400, 400, 50, 0, 0, 10, 10);
-  Pool.Kind[4] = KindExplosion;
-  Pool.SubKind[4] = 1;
+  PlaceSprite(4, 400, 400, 50, 0, 0, 10, 10, KindExplosion);
   PictureSurface* explosions = SheetTable[KindExplosion][1];
   SheetTable[KindExplosion][1] = nullptr;
-  PlaceObject(5, 400, 500, 50, 0, 0, 10, 10);
-  Pool.Kind[5] = 99;  // no such kind
+  PlaceSprite(5, 400, 500, 50, 0, 0, 10, 10, 99);  // no such kind
   DrawObjects();
   SheetTable[KindExplosion][1] = explosions;
   for (int y = 0; y < 600; ++y) {
@@ -430,9 +419,8 @@ TEST_F(Drawing, TheFloorLeavesOutOnlyWhatAFramePieceWillPaint) {
     SCOPED_TRACE(c.name);
     const int width = c.source.Right - c.source.Left;
     const int height = c.source.Bottom - c.source.Top;
-    PlaceObject(1, c.centreX, c.centreY, 100, c.source.Left, c.source.Top, width, height);
-    Pool.Kind[1] = KindLayout;
-    Pool.SubKind[1] = 1;
+    PlaceSprite(1, c.centreX, c.centreY, 100, c.source.Left, c.source.Top, width, height,
+                KindLayout);
     if (c.newHole) piece.At(70, 50) = Black;
     ShakeAmount = c.shake;
     ShakePrevious = 0;

@@ -13,6 +13,7 @@
 #include "engine/rules/store.h"
 #include "engine/shell/lighting.h"
 #include "engine/shell/sound.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/world/layouts.h"
@@ -95,9 +96,7 @@ class GameScreenTest : public testing::Test {
   }
 
   static int AddObject(int id, int16_t subKind) {
-    Pool.Active[id] = 1;
-    Pool.Kind[id] = KindBoard;
-    Pool.SubKind[id] = subKind;
+    PlaceObject(id, {.Kind = KindBoard, .SubKind = subKind});
     return id;
   }
 };
@@ -281,7 +280,7 @@ TEST(GameScreenInPlay, TheHandOverPlaysTheFanfareAndRunsTheWinnerEntryInTheSameT
 TEST(GameScreenInPlay, TheStoreCountsDownOnlyWhileAGameRunsOnTheGameScreen) {
   HeadlessGame game;
   game.Load();
-  game.Move(51, 200);  // START
+  game.Move(ButtonCentre(ButtonStart));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);

@@ -14,6 +14,7 @@
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/shell/assets.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/world/layouts.h"
@@ -164,17 +165,15 @@ void JudgeFrame(const PictureSurface& frame, const std::string& scene, TWorst& w
   }
 }
 
-// Holds the left button over (x, y) for one tick, then lets go for one tick.
-void PressButton(HeadlessGame& game, int x, int y) {
-  game.Move(x, y);
+// Holds the left button over button id for one tick, then lets go for one tick.
+void PressButton(HeadlessGame& game, int id) {
+  game.Move(ButtonCentre(id));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);
   game.Tick();
 }
 
-constexpr int StartX = 51, StartY = 200, HilfeX = 253, InfoX = 350, SpielX = 153, ButtonRowY = 27;
-constexpr int ExitX = 54, ExitY = 52;
 constexpr int StoreFillTicks = 450;  // the first store rows have filled by then
 
 class LegibilityTest : public testing::TestWithParam<int32_t> {};
@@ -188,18 +187,18 @@ TEST_P(LegibilityTest, EveryGlyphStandsOutFromWhatLiesAroundIt) {
     LightLevel = GetParam();
     GameMode = type;
     NewGame();
-    PressButton(game, StartX, StartY);
+    PressButton(game, ButtonStart);
     game.Move(700, 300);
     game.Tick(StoreFillTicks);
     const std::string board = "type " + std::to_string(type);
     JudgeFrame(game.Backend.LastFrame(), board + " game", worst);
 
-    PressButton(game, HilfeX, ButtonRowY);
+    PressButton(game, ButtonHilfe);
     JudgeFrame(game.Backend.LastFrame(), board + " help", worst);
-    PressButton(game, InfoX, ButtonRowY);
+    PressButton(game, ButtonInfo);
     JudgeFrame(game.Backend.LastFrame(), board + " info", worst);
-    PressButton(game, SpielX, ButtonRowY);
-    PressButton(game, ExitX, ExitY);
+    PressButton(game, ButtonSpiel);
+    PressButton(game, ButtonExit);
     game.Move(700, 300);
     game.Tick();
     JudgeFrame(game.Backend.LastFrame(), board + " dialog", worst);
@@ -216,7 +215,7 @@ TEST_P(LegibilityTest, WinnerEntryStandsOutOverTheEndedGame) {
     HeadlessGame game(7);
     game.Load();
     LightLevel = GetParam();
-    PressButton(game, StartX, StartY);
+    PressButton(game, ButtonStart);
     game.Move(700, 300);
     game.Tick(StoreFillTicks);
     WinnerScores[GameMode][1] = 100;
@@ -227,7 +226,7 @@ TEST_P(LegibilityTest, WinnerEntryStandsOutOverTheEndedGame) {
     NewPlace = 0;
     ClearTypedName();
     Screen = ScreenWinnerEntry;
-    game.Move(136, 370);  // over C
+    game.Move(LetterCentre(3));  // over C
     game.Tick(2);
     JudgeFrame(game.Backend.LastFrame(), "winner entry, score " + std::to_string(score), worst);
   }
@@ -248,7 +247,7 @@ TEST_P(LegibilityTest, HighlightedLetterReadsBrighterThanItsNeighbours) {
   NewPlace = 0;
   ClearTypedName();
   Screen = ScreenWinnerEntry;
-  game.Move(136, 370);  // over C, between B and D
+  game.Move(LetterCentre(3));  // over C, between B and D
   game.Tick(2);
   const auto inkOf = [&game](int x, int strength) {
     const int e = FindQueuedText(x, 360, FontMediumGreen,

@@ -62,7 +62,7 @@ TEST_F(PanelMenuTest, ClickOnAnEntrySelectsItsTypeAndRebuildsTheBoard) {
 }
 
 TEST_F(PanelMenuTest, HoveredEntryIsQueuedAgainInTheCaptionFont) {
-  game_.Move(700, 100);
+  game_.Move(MenuEntryCentre(3));
   game_.Tick();
   const int plain = FindQueuedText(646, 95, FontSmallDark, W1252<"-5 SÄULEN">());
   const int hover = FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64);
@@ -75,10 +75,10 @@ TEST_F(PanelMenuTest, HoveredEntryIsQueuedAgainInTheCaptionFont) {
 TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
   GameRunning = 1;
   GameEnded = 0;
-  game_.Move(700, 100);
+  game_.Move(MenuEntryCentre(3));
   game_.Tick();
   EXPECT_EQ(FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64), 0);
-  game_.Click(700, 100);
+  game_.Click(MenuEntryCentre(3));
   game_.Tick();
   EXPECT_EQ(GameMode, 1);
   EXPECT_EQ(GameRunning, 1);
@@ -89,7 +89,7 @@ TEST_F(PanelMenuTest, MenuRestsWhileAGameRunsAndWorksAgainOnceItHasEnded) {
   Score = 0;
   game_.Tick();
   EXPECT_NE(FindQueuedText(646, 95, FontSmallGreen, W1252<"-5 SÄULEN">(), 64), 0);
-  game_.Click(700, 100);
+  game_.Click(MenuEntryCentre(3));
   game_.Tick();
   EXPECT_EQ(GameMode, 3);
   EXPECT_EQ(Screen, ScreenGame);

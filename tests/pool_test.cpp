@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <set>
 
@@ -145,4 +146,56 @@ TEST(Pool, NewGameFreesEveryDynamicSlot) {
   GameMode = 1;
   NewGame();
   for (int id = StaticCount + 1; id <= PoolCapacity; ++id) EXPECT_EQ(Pool.Active[id], 0) << id;
+}
+
+TEST(Pool, PlaceObjectWritesTheRowAndEmptiesWhatAnEarlierObjectLeftButItsMeasure) {
+  StartTick();
+  // a board field with a stone, marks and links, measured by the object update, then a new
+  // object put over it without freeing the slot first
+  const int id = 200;
+  PlaceObject(id, {.Kind = KindBoard,
+                   .SubKind = SubKindField,
+                   .Picture = 4,
+                   .X = 300,
+                   .Y = 250,
+                   .Layer = LayerField,
+                   .Frame = 1,
+                   .Tag = TagBoardField});
+  Pool.FieldStone[id] = 899;
+  Pool.RestColour[id] = 4;
+  Pool.ExplodeMark[id] = 1;
+  Pool.Neighbour[id] = {0, 201, 202, 203, 204, 205, 206};
+  SetObjectSource(id, 30, 10, 61, 37);
+  EXPECT_EQ(Pool.Width[id], 31);
+  EXPECT_EQ(Pool.Height[id], 27);
+  EXPECT_EQ(Pool.HalfWidth[id], 15);  // truncated
+  EXPECT_EQ(Pool.HalfHeight[id], 13);
+
+  PlaceObject(id, {.Kind = KindExplosion, .X = 10, .Y = 20, .Layer = LayerExplosion});
+  EXPECT_EQ(Pool.Active[id], 1);
+  EXPECT_EQ(Pool.Kind[id], KindExplosion);
+  EXPECT_EQ(Pool.SubKind[id], 1);
+  EXPECT_EQ(Pool.Picture[id], 1);
+  EXPECT_EQ(Pool.X[id], 10);
+  EXPECT_EQ(Pool.Y[id], 20);
+  EXPECT_EQ(Pool.Layer[id], LayerExplosion);
+  EXPECT_EQ(Pool.Frame[id], 0);
+  EXPECT_EQ(Pool.Tag[id], 0);
+  EXPECT_EQ(Pool.FieldStone[id], 0);
+  EXPECT_EQ(Pool.RestColour[id], 0);
+  EXPECT_EQ(Pool.ExplodeMark[id], 0);
+  EXPECT_EQ(Pool.Neighbour[id], (std::array<int32_t, 7>{}));
+  // the measure stays until the object update takes the new one
+  EXPECT_EQ(Pool.SrcLeft[id], 30);
+  EXPECT_EQ(Pool.SrcBottom[id], 37);
+  EXPECT_EQ(Pool.HalfWidth[id], 15);
+
+  // slots outside the table are left alone, and nothing next to them changes
+  const auto before = std::make_unique<TObjectPool>(Pool);
+  PlaceObject(0, {.Kind = KindButton});
+  PlaceObject(PoolCapacity + 1, {.Kind = KindButton});
+  SetObjectSource(0, 1, 2, 3, 4);
+  SetObjectSource(PoolCapacity + 1, 1, 2, 3, 4);
+  for (int slot = 0; slot <= PoolCapacity; ++slot)
+    EXPECT_TRUE(SameSlot(*before, Pool, slot)) << slot;
 }

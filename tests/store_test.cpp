@@ -15,6 +15,7 @@
 #include "engine/shell/lighting.h"
 #include "engine/shell/sound.h"
 #include "engine/text1252.h"
+#include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
 #include "tests/board_fixture.h"
@@ -449,7 +450,7 @@ TEST(StoreLabels, CountdownNumbersStandUnderTheirRows) {
 TEST(HeadlessStore, ColumnGoesFromTheStoreOntoTheBoard) {
   HeadlessGame game(5);
   game.Load();
-  game.Move(51, 200);  // START acts while the button is held over it
+  game.Move(ButtonCentre(ButtonStart));  // START acts while the button is held over it
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/speed_paths.h"
+
 namespace {
 
 constexpr TPixel Key = 0;  // black, the key of a surface that sets none
@@ -55,16 +57,25 @@ void ExpectSamePixels(const PictureSurface& actual, const PictureSurface& expect
   }
 }
 
-// Every keyed copy is checked twice: by the processor's widest masked stores where it has them,
-// and by the portable copy.
-class CopyKeyed : public testing::TestWithParam<bool> {
+// Every keyed copy is checked three times: by the processor's widest masked stores where it has
+// them, by the portable copy, and by the plain copy pixel by pixel.
+class CopyKeyed : public testing::TestWithParam<TSpeedPaths> {
  protected:
-  void SetUp() override { AllowWideVectorCopies(GetParam()); }
-  void TearDown() override { AllowWideVectorCopies(true); }
+  void SetUp() override { SetSpeedPaths(GetParam()); }
+  void TearDown() override { SetSpeedPaths(TSpeedPaths::All); }
 };
-INSTANTIATE_TEST_SUITE_P(, CopyKeyed, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& param) {
-                           return param.param ? "Widest" : "Portable";
+INSTANTIATE_TEST_SUITE_P(, CopyKeyed,
+                         testing::Values(TSpeedPaths::All, TSpeedPaths::NoWideVectors,
+                                         TSpeedPaths::Plain),
+                         [](const testing::TestParamInfo<TSpeedPaths>& param) -> std::string {
+                           switch (param.param) {
+                             case TSpeedPaths::All:
+                               return "Widest";
+                             case TSpeedPaths::NoWideVectors:
+                               return "Portable";
+                             default:
+                               return "Plain";
+                           }
                          });
 
 TEST_P(CopyKeyed, LeavesKeyPixelsOut) {

@@ -23,6 +23,11 @@ class HeadlessGame : public THeadlessGame {
   explicit HeadlessGame(const TGameOptions& options) : THeadlessGame(options) {
     FindArtBesideThisProgram();
   }
+  // The mouse to a place the engine names (ButtonCentre, MenuEntryCentre, LetterCentre).
+  void Move(TScreenPoint place) { THeadlessGame::Move(place.X, place.Y); }
+  void Click(TScreenPoint place) { THeadlessGame::Click(place.X, place.Y); }
+  using THeadlessGame::Click;
+  using THeadlessGame::Move;
 };
 
 // The queue entry that leads text queued at (x, y) in font with this strength, or 0 when this

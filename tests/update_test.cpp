@@ -73,15 +73,10 @@ TEST(UpdateButtons, NewButtonCannotBeHitBeforeItIsMeasured) {
   MeasuredBoard();
   // a button in a slot never measured before: its half sizes are still 0
   const int id = 20;
-  Pool.Active[id] = 1;
-  Pool.Kind[id] = KindButton;
-  Pool.SubKind[id] = 1;
-  Pool.X[id] = 400;
-  Pool.Y[id] = 300;
-  Pool.Picture[id] = 5;
-  Pool.Frame[id] = 1;
-  Pool.HalfWidth[id] = 0;
-  Pool.HalfHeight[id] = 0;
+  PlaceObject(
+      id, {.Kind = KindButton, .Picture = 5, .X = 400, .Y = 300, .Layer = LayerButton, .Frame = 1});
+  EXPECT_EQ(Pool.HalfWidth[id], 0);
+  EXPECT_EQ(Pool.HalfHeight[id], 0);
   MouseX = 400;
   MouseY = 300;
 

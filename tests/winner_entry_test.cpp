@@ -180,14 +180,14 @@ TEST_F(ConfirmWinnerTest, EnterStoresTheNameSavesAndSetsUpANewGame) {
   HeadlessGame game;
   game.Load();
   EndGameWith(800);
-  game.Tick();                      // the first frame inserts the placeholder
-  for (const int x : {136, 116}) {  // C, then B
-    game.Click(x, 370);
+  game.Tick();  // the first frame inserts the placeholder
+  for (const char letter : {'C', 'B'}) {
+    game.Click(LetterCentre(letter - 'A' + 1));
     game.Tick();
   }
   ASSERT_EQ(std::string(PlayerName.View()), "CB");
 
-  game.Move(52, 398);  // ENTER
+  game.Move(ButtonCentre(ButtonEnter));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);
@@ -218,7 +218,7 @@ TEST_F(ConfirmWinnerTest, FailedSaveIsShownOverTheNewGame) {
   game.Tick();
   WinnersFileSteps().CreateTemporary = CreateInAFullDirectory;
   testing::internal::CaptureStderr();
-  game.Move(52, 398);  // ENTER
+  game.Move(ButtonCentre(ButtonEnter));
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);

@@ -17,6 +17,7 @@
 #include "engine/shell/screen_cover.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ double Swing() {
 
 // Where a listed object's picture lands at its swung place; false when it is not drawn. An object
 // whose centre lies above the top edge is left out even if its lower half would show.
-bool PlaceObject(int id, double swing, TPlacement& placement) {
+bool PlaceSprite(int id, double swing, TPlacement& placement) {
   const int halfWidth = Pool.HalfWidth[id];
   const int halfHeight = Pool.HalfHeight[id];
   const int sx = RoundHalfEven(Pool.X[id] - halfWidth + swing);
@@ -132,7 +133,7 @@ bool PlaceObject(int id, double swing, TPlacement& placement) {
 
 void DrawObject(PictureSurface& screen, int id, double swing) {
   TPlacement placement;
-  if (!PlaceObject(id, swing, placement)) return;
+  if (!PlaceSprite(id, swing, placement)) return;
   screen.CopyKeyed(placement.X, placement.Y, *placement.Sheet, placement.Source);
 }
 
@@ -145,7 +146,7 @@ ScreenCover FindScreenCover() {
   for (int id = 1; id <= PoolCapacity; ++id) {
     if (Pool.Kind[id] != KindLayout || !Listed(id)) continue;
     TPlacement placement;
-    if (PlaceObject(id, swing, placement)) AddCover(cover, placement);
+    if (PlaceSprite(id, swing, placement)) AddCover(cover, placement);
   }
   return cover;
 }
@@ -291,9 +292,10 @@ void DrawFloor() {
   // copy onto the cleared screen would, and needs no look at the pixels. The tiles then paint
   // every pixel of their grid, so only the screen around it needs the clear; and neither the
   // tiles nor the clear need reach the cells that the frame pieces paint over afterwards.
-  const bool keyIsClearColour = FloorSheet->TransparentPixel() == ClearColour;
+  // With the speed paths off, the plain way: clear everything, then a keyed copy of every tile.
+  const bool wholeTileCopies = SpeedPathsOn() && FloorSheet->TransparentPixel() == ClearColour;
   TRect grid;
-  if (keyIsClearColour && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
+  if (wholeTileCopies && FloorFillsGrid(grid) && GridFitsScreen(*screen, grid) &&
       CellsInsideSheet(*FloorSheet)) {
     const ScreenCover cover = FindScreenCover();
     ClearAround(*screen, grid, cover);
@@ -305,7 +307,7 @@ void DrawFloor() {
     const int left = TileBrightness[i] * FloorTileSize;
     const int top = TilePattern[i] * FloorTileSize;
     const TRect cell{left, top, left + FloorTileSize, top + FloorTileSize};
-    if (keyIsClearColour) {
+    if (wholeTileCopies) {
       screen->Copy(TileX[i], TileY[i], *FloorSheet, cell);
     } else {
       screen->CopyKeyed(TileX[i], TileY[i], *FloorSheet, cell);

@@ -24,6 +24,7 @@
 #include "engine/world/layouts.h"
 #include "engine/world/pool.h"
 #include "engine/world/update.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ void ResetAllState() {
   ResetLights();
   ResetFloor();
   ForgetLightShares();
+  SetSpeedPaths(TSpeedPaths::All);
   ResetSound();
   ResetPool();
   ResetStore();

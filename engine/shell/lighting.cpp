@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/globals.h"
+#include "platform/speed_paths.h"
 
 namespace {
 
@@ -95,8 +96,15 @@ int TileBrightnessOf(int sum) {
   return std::clamp(sum - Ambient, DarkestTile, BrightestTile);
 }
 
-// Lights stand on fixed fields and lamps, so the shares a light gives the tiles are kept and
-// reused while the tiles stay where they are: a few lights' worth, the oldest replaced first.
+/*
+KEPT LIGHT SHARES, a speed cache. Lights stand on fixed fields and lamps, so the rounded share a
+light gives every tile is kept and reused: a few lights' worth, the oldest replaced first, each
+keyed by the light's reach and place. What makes them stale: tiles that no longer lie where the
+shares were worked out for (a new floor of another size or place). Who marks them stale: LightFloor
+compares the tiles with the ones kept (ForgetSharesIfTilesMoved) before it uses a share;
+ForgetLightShares empties the cache at program start. With the speed paths off
+(platform/speed_paths.h) LightFloor lights each tile by LightTile and keeps nothing.
+*/
 struct LightShares {
   double Reach = -1.0;  // no light has a negative reach: an empty slot
   int X = 0;
@@ -193,6 +201,10 @@ void LightTile(int i) {
 }
 
 void LightFloor() {
+  if (!SpeedPathsOn()) {
+    for (int i = 1; i <= FloorTileCount; ++i) LightTile(i);
+    return;
+  }
   // light by light over all tiles: the same sums as LightTile, with no dependency from one
   // light's square root to the next
   const int end = FloorTileCount + 1;

@@ -4,10 +4,22 @@
 
 #include <algorithm>
 
+#include "platform/speed_paths.h"
+
 namespace {
 
-// The covering objects are the frame around the board, which stands still or swings between a
-// few places for a few ticks after an explosion.
+/*
+KEPT COVER, a speed cache. What is kept: the cells one placement covers (sheet, version of its
+pixels, place on the screen, source rectangle), for the last KeptPlacements placements. What makes
+an entry stale: a change of the sheet's pixels or key, which gives the sheet a new Version (the
+surface marks its own runs stale on every write), or the sheet being freed and its address used
+again. Who marks it stale: the version is compared on every lookup; ForgetCover empties the whole
+cache at program start and whenever sheets are freed. With the speed paths off
+(platform/speed_paths.h) nothing is looked up or kept, and the floor is drawn without a cover.
+
+The covering objects are the frame around the board, which stands still or swings between a few
+places for a few ticks after an explosion.
+*/
 constexpr int KeptPlacements = 32;
 
 struct KeptCover {
@@ -100,6 +112,11 @@ const ScreenCover& CellsOf(const TPlacement& placement) {
 
 void AddCover(ScreenCover& cover, const TPlacement& placement) {
   if (placement.Sheet == nullptr || placement.Sheet->Empty()) return;
+  if (!SpeedPathsOn()) {
+    const ScreenCover cells = CellsPaintedBy(placement);
+    for (size_t row = 0; row < cover.size(); ++row) cover[row] |= cells[row];
+    return;
+  }
   const ScreenCover& cells = CellsOf(placement);
   for (size_t row = 0; row < cover.size(); ++row) cover[row] |= cells[row];
 }

@@ -96,17 +96,6 @@ void RightButtonAction(int id) {
   }
 }
 
-// Puts an object into a free dialog slot; the object update computes its size and picture frame.
-void PlaceDialogObject(int id, int16_t kind, int x, int y, int layer) {
-  Pool.Active[id] = 1;
-  Pool.Kind[id] = kind;
-  Pool.SubKind[id] = 1;
-  Pool.X[id] = static_cast<int16_t>(x);
-  Pool.Y[id] = static_cast<int16_t>(y);
-  Pool.Picture[id] = 5;  // the dialog box piece of the panel sheet, and the plain button look
-  Pool.Layer[id] = static_cast<int16_t>(layer);
-}
-
 }  // namespace
 
 void ButtonAction(int id) {
@@ -124,12 +113,7 @@ void ExitAction() {
 }
 
 void OpenDialog() {
-  PlaceDialogObject(DialogBoxSlot, KindLayout, 400, 300, LayerLayout);
-  Pool.Tag[DialogBoxSlot] = DialogTagExit;
-  PlaceDialogObject(ButtonJa, KindButton, 323, 348, LayerButton);
-  Pool.Frame[ButtonJa] = 1;
-  PlaceDialogObject(ButtonNein, KindButton, 481, 348, LayerButton);
-  Pool.Frame[ButtonNein] = 1;
+  for (const TDialogObject& object : DialogObjects) PlaceObject(object.Id, object.Init);
 }
 
 void CloseDialog() {

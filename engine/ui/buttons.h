@@ -2,6 +2,12 @@
 // it, and the yes/no dialog that asks before the program ends.
 #pragma once
 
+#include <array>
+
+#include "engine/globals.h"
+#include "engine/world/layouts.h"
+#include "engine/world/pool.h"
+
 // The buttons' fixed ObjectIds; the exit dialog's two buttons and its box use the slots that the
 // game setup leaves free.
 enum : int {
@@ -28,6 +34,33 @@ inline constexpr int SoundLevelMin = 10000;
 inline constexpr int LightLevelMin = 15000;
 inline constexpr int SettingMax = 50000;
 inline constexpr int SettingStep = 100;
+
+// The exit dialog's box over the middle of the board and its JA and NEIN buttons, put into the
+// pool by OpenDialog. Picture 5 is the dialog box piece of the panel sheet, and the plain button
+// look; the box's Tag says which dialog it shows.
+struct TDialogObject {
+  int Id;
+  TObjectInit Init;
+};
+// clang-format off
+inline constexpr std::array<TDialogObject, 3> DialogObjects = {{
+    //              Kind        SubKind Picture  X    Y    Layer        Frame  Tag
+    {DialogBoxSlot, {KindLayout, 1,     5,       400, 300, LayerLayout, 0,     DialogTagExit}},
+    {ButtonJa,      {KindButton, 1,     5,       323, 348, LayerButton, 1}},
+    {ButtonNein,    {KindButton, 1,     5,       481, 348, LayerButton, 1}},
+}};
+// clang-format on
+
+// The centre of button id (ButtonExit..ButtonEnter, ButtonJa, ButtonNein) as the pool is built
+// from the tables, where a press reaches that button once it has been drawn; (0, 0) for any other
+// id.
+constexpr TScreenPoint ButtonCentre(int id) {
+  if (id >= ButtonExit && id <= ButtonEnter) return {FixedObjects[id].X, FixedObjects[id].Y};
+  for (const TDialogObject& object : DialogObjects) {
+    if (object.Id == id && object.Init.Kind == KindButton) return {object.Init.X, object.Init.Y};
+  }
+  return {};
+}
 
 // Called by the object update in every frame in which a mouse button is held over button id:
 // the left button's action first, then the right button's (only SOUND and LICHT have one).

@@ -166,6 +166,12 @@ void QueueTitle() {
 
 }  // namespace
 
+TScreenPoint MenuEntryCentre(int gameMode) {
+  if (gameMode < 1 || gameMode > GameTypeCount) return {};
+  const TMenuEntry& entry = MenuEntries[static_cast<size_t>(gameMode)];
+  return {(entry.Left + entry.Right) / 2, entry.Y + MenuEntryHeight / 2};
+}
+
 void DrawControlPanel() {
   const int32_t modeBefore = GameMode;
   QueueCaptions();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/globals.h"
 #include "engine/text1252.h"
 
 // The credit lines of the bottom bar, in the small font.
@@ -14,3 +15,7 @@ inline constexpr std::string_view CreditLine2 = "NUR MIT DER MAUS!";
 // before the object update. Queues the panel's texts and a notice; while no game runs (or the game
 // has ended) a click on a menu entry selects that game type, and a new type gets its board at once.
 void DrawControlPanel();
+
+// The middle of the game-type menu's entry for gameMode 1..8, where a click selects it; (0, 0)
+// for any other.
+TScreenPoint MenuEntryCentre(int gameMode);

@@ -82,18 +82,16 @@ void QueueNameField() {
   QueueText(TextX, 320, FontMediumGreen, 0, line.View());
 }
 
-// Letter k's glyph spans 95 + 20 (k - 1) .. 110 + 20 (k - 1); its zone reaches up to the next
-// letter's glyph, and the boundary pixel belongs to neither letter.
-bool MouseOverLetter(int letterX) {
-  const int left = letterX + 15;
-  return MouseInside(left, LetterRowY, left + LetterStep, LetterRowY + 20);
+bool MouseOverLetter(int k) {
+  const int left = LetterZoneLeft(k);
+  return MouseInside(left, LetterRowY, left + LetterStep, LetterRowY + LetterZoneHeight);
 }
 
 // A click on a letter joins the name before the name line is queued, so it shows in this frame.
 void TakeClickedLetter() {
   if (Clicked != 1) return;
   for (int k = 1; k <= LetterCount; ++k) {
-    if (MouseOverLetter(LetterRowX + LetterStep * (k - 1))) {
+    if (MouseOverLetter(k)) {
       TypeLetter(static_cast<char>('A' + k - 1));
     }
   }
@@ -106,7 +104,7 @@ void QueueLetterRow() {
     QueueText(x, LetterRowY, FontMediumGreen, 0, std::string_view(&letter, 1));
     // the highlight is added over the letter itself, so the letter under the mouse comes out
     // brighter than its neighbours
-    if (MouseOverLetter(x)) {
+    if (MouseOverLetter(k)) {
       QueueText(x, LetterRowY, FontMediumGreen, HighlightStrength, std::string_view(&letter, 1));
     }
   }

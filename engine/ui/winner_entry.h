@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/globals.h"
 #include "engine/text1252.h"
 
 inline constexpr int PlayerNameCapacity = 7;
@@ -15,6 +16,19 @@ inline constexpr int LetterCount = 26;
 inline constexpr int LetterRowX = 80;
 inline constexpr int LetterRowY = 360;
 inline constexpr int LetterStep = 20;
+
+// Letter k's glyph spans LetterRowX + 15 + LetterStep (k - 1) and the next 15 pixels; its zone,
+// where a click types it, reaches on up to the next letter's glyph and LetterZoneHeight down from
+// the row. A pointer on a zone's edge belongs to neither letter.
+inline constexpr int LetterZoneShift = 15;
+inline constexpr int LetterZoneHeight = 20;
+constexpr int LetterZoneLeft(int k) {
+  return LetterRowX + LetterStep * (k - 1) + LetterZoneShift;
+}
+// The middle of letter k's zone (1..26), where a click types that letter.
+constexpr TScreenPoint LetterCentre(int k) {
+  return {LetterZoneLeft(k) + LetterStep / 2, LetterRowY + LetterZoneHeight / 2};
+}
 
 // The best place 1..5 of the current game type whose stored score is below score (a tie ranks
 // below the stored score); 0 when score beats none.

@@ -14,37 +14,6 @@ namespace {
 
 /*
 =====================================================================
-FIXED OBJECTS
-
-The layout pieces that frame the board and the ten buttons of the panel, in slot order. Other
-routines address the buttons by these slots.
-=====================================================================
-*/
-
-struct TFixedObject {
-  int16_t Kind, X, Y, Layer, Picture;
-};
-
-constexpr std::array<TFixedObject, FixedObjectCount + 1> FixedObjects = {{
-    {},                                      // slot 0 is never used
-    {KindLayout, 400, 30, LayerLayout, 1},   // top bar
-    {KindLayout, 400, 570, LayerLayout, 3},  // bottom bar
-    {KindLayout, 50, 300, LayerLayout, 2},   // left bar
-    {KindLayout, 695, 300, LayerLayout, 4},  // right panel
-    {KindButton, 54, 52, LayerButton, 1},    // EXIT
-    {KindButton, 54, 546, LayerButton, 2},   // ENDE
-    {KindButton, 153, 27, LayerButton, 5},   // SPIEL
-    {KindButton, 253, 27, LayerButton, 5},   // HILFE
-    {KindButton, 350, 27, LayerButton, 5},   // INFO
-    {KindButton, 450, 27, LayerButton, 6},   // SOUND
-    {KindButton, 552, 27, LayerButton, 6},   // LICHT
-    {KindButton, 51, 200, LayerButton, 1},   // START
-    {KindButton, 51, 299, LayerButton, 3},   // NEU
-    {KindButton, 52, 398, LayerButton, 2},   // ENTER
-}};
-
-/*
-=====================================================================
 LAYOUT TABLES
 
 Every board field lies on one hexagonal lattice of two interleaved row families: an A row r at
@@ -234,26 +203,23 @@ void MarkDropFields() {
 
 void AddField(int x, int y, int picture, int32_t tag) {
   if (NextStatic + 2 > PoolCapacity) return;  // no layout comes near; never write past the pool
-  const int field = TakeStaticSlot();
-  Pool.Active[field] = 1;
-  Pool.Kind[field] = KindBoard;
-  Pool.SubKind[field] = SubKindField;
-  Pool.X[field] = static_cast<int16_t>(x);
-  Pool.Y[field] = static_cast<int16_t>(y);
-  Pool.Layer[field] = LayerField;
-  Pool.Picture[field] = static_cast<int16_t>(picture);
-  Pool.Frame[field] = 1;
-  Pool.Tag[field] = tag;
-
+  const auto fieldX = static_cast<int16_t>(x);
+  const auto fieldY = static_cast<int16_t>(y);
+  PlaceObject(TakeStaticSlot(), {.Kind = KindBoard,
+                                 .SubKind = SubKindField,
+                                 .Picture = static_cast<int16_t>(picture),
+                                 .X = fieldX,
+                                 .Y = fieldY,
+                                 .Layer = LayerField,
+                                 .Frame = 1,
+                                 .Tag = tag});
   // the shadow takes the next slot, where ShadowOf finds it
-  const int shadow = TakeStaticSlot();
-  Pool.Active[shadow] = 1;
-  Pool.Kind[shadow] = KindBoard;
-  Pool.SubKind[shadow] = SubKindShadow;
-  Pool.X[shadow] = static_cast<int16_t>(x + 10);
-  Pool.Y[shadow] = static_cast<int16_t>(y + 10);
-  Pool.Layer[shadow] = LayerShadow;
-  Pool.Frame[shadow] = 1;
+  PlaceObject(TakeStaticSlot(), {.Kind = KindBoard,
+                                 .SubKind = SubKindShadow,
+                                 .X = static_cast<int16_t>(x + ShadowOffset),
+                                 .Y = static_cast<int16_t>(y + ShadowOffset),
+                                 .Layer = LayerShadow,
+                                 .Frame = ShadowEmpty});
 }
 
 }  // namespace
@@ -280,18 +246,7 @@ void NewGame() {
 }
 
 void AddFixedObjects() {
-  for (int n = 1; n <= FixedObjectCount; ++n) {
-    const TFixedObject& fixed = FixedObjects[n];
-    const int id = TakeStaticSlot();
-    Pool.Active[id] = 1;
-    Pool.Kind[id] = fixed.Kind;
-    Pool.SubKind[id] = 1;
-    Pool.X[id] = fixed.X;
-    Pool.Y[id] = fixed.Y;
-    Pool.Layer[id] = fixed.Layer;
-    Pool.Picture[id] = fixed.Picture;
-    Pool.Frame[id] = fixed.Kind == KindButton ? 1 : 0;  // layout pieces have no frames
-  }
+  for (int n = 1; n <= FixedObjectCount; ++n) PlaceObject(TakeStaticSlot(), FixedObjects[n]);
 }
 
 void AddStoreField(int x, int y, int picture) {

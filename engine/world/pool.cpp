@@ -19,6 +19,35 @@ int16_t AllocateSlot() {
 
 }  // namespace
 
+void PlaceObject(int id, const TObjectInit& init) {
+  if (id < 1 || id > PoolCapacity) return;
+  Pool.Active[id] = 1;
+  Pool.Kind[id] = init.Kind;
+  Pool.SubKind[id] = init.SubKind;
+  Pool.Picture[id] = init.Picture;
+  Pool.X[id] = init.X;
+  Pool.Y[id] = init.Y;
+  Pool.Layer[id] = init.Layer;
+  Pool.Frame[id] = init.Frame;
+  Pool.Tag[id] = init.Tag;
+  Pool.FieldStone[id] = 0;
+  Pool.RestColour[id] = 0;
+  Pool.ExplodeMark[id] = 0;
+  Pool.Neighbour[id] = {};
+}
+
+void SetObjectSource(int id, int left, int top, int right, int bottom) {
+  if (id < 1 || id > PoolCapacity) return;
+  Pool.SrcLeft[id] = static_cast<int16_t>(left);
+  Pool.SrcTop[id] = static_cast<int16_t>(top);
+  Pool.SrcRight[id] = static_cast<int16_t>(right);
+  Pool.SrcBottom[id] = static_cast<int16_t>(bottom);
+  Pool.Width[id] = static_cast<int16_t>(right - left);
+  Pool.Height[id] = static_cast<int16_t>(bottom - top);
+  Pool.HalfWidth[id] = static_cast<int16_t>(Pool.Width[id] / 2);
+  Pool.HalfHeight[id] = static_cast<int16_t>(Pool.Height[id] / 2);
+}
+
 void FreeObject(int id) {
   if (id < 1 || id > PoolCapacity) return;
   Pool.Active[id] = 0;
@@ -64,28 +93,25 @@ void SealStaticObjects() {
 int16_t SpawnStone(int x, int y, int colour) {
   const int16_t id = AllocateSlot();
   if (id == 0) return 0;
-  Pool.Kind[id] = KindBoard;
-  Pool.SubKind[id] = SubKindStone;
-  Pool.Active[id] = 1;
-  Pool.X[id] = static_cast<int16_t>(x);
-  Pool.Y[id] = static_cast<int16_t>(y);
-  Pool.Layer[id] = LayerStone;
-  Pool.Picture[id] = static_cast<int16_t>(colour);
-  Pool.Frame[id] = 1;
+  PlaceObject(id, {.Kind = KindBoard,
+                   .SubKind = SubKindStone,
+                   .Picture = static_cast<int16_t>(colour),
+                   .X = static_cast<int16_t>(x),
+                   .Y = static_cast<int16_t>(y),
+                   .Layer = LayerStone,
+                   .Frame = 1});
   return id;
 }
 
 int16_t SpawnExplosion(int x, int y, int colour) {
   const int16_t id = AllocateSlot();
   if (id != 0) {
-    Pool.Active[id] = 1;
-    Pool.Kind[id] = KindExplosion;
-    Pool.SubKind[id] = 1;
-    Pool.Frame[id] = static_cast<int16_t>(Random(3) + 4);
-    Pool.Picture[id] = static_cast<int16_t>(colour);
-    Pool.X[id] = static_cast<int16_t>(x);
-    Pool.Y[id] = static_cast<int16_t>(y);
-    Pool.Layer[id] = LayerExplosion;
+    PlaceObject(id, {.Kind = KindExplosion,
+                     .Picture = static_cast<int16_t>(colour),
+                     .X = static_cast<int16_t>(x),
+                     .Y = static_cast<int16_t>(y),
+                     .Layer = LayerExplosion,
+                     .Frame = static_cast<int16_t>(Random(3) + 4)});
   }
   // the blast is felt and heard even when no slot is left to show it
   StartShake();

@@ -87,6 +87,30 @@ inline int32_t NextStatic = 0;              // last slot filled by static constr
 inline int32_t StaticCount = 0;             // dynamic allocation never goes at or below this slot
 inline int32_t AllocCursor = PoolCapacity;  // downward cursor, reset to 900 every tick
 
+// One object as its creator puts it into a slot: every field a creator may set. A field left out of
+// a row keeps the value a free slot holds, so a row names only what its object has. Layout pieces
+// and stones have no use for Frame and Tag; the dialog box's Tag says which dialog it shows.
+struct TObjectInit {
+  int16_t Kind = 0;
+  int16_t SubKind = 1;  // 1 for every kind but KindBoard
+  int16_t Picture = 1;
+  int16_t X = 0;
+  int16_t Y = 0;
+  int16_t Layer = 0;
+  int16_t Frame = 0;
+  int32_t Tag = 0;
+};
+
+// Puts the object of the row into slot id (1..900; anything else is ignored) and makes it live.
+// Every other field a creator could leave behind starts empty: no stone lies on it, no marks, no
+// links. The sprite geometry is not a creator's: the object update measures every live object
+// each tick, and until then a slot keeps its last measure (a slot never used has none, so a new
+// button cannot be hit before it is measured once).
+void PlaceObject(int id, const TObjectInit& init);
+// The object update's measure of a live object: the source rectangle on its sheet (right and
+// bottom exclusive) and from it the size and half size it is drawn and hit-tested with.
+void SetObjectSource(int id, int left, int top, int right, int bottom);
+
 // Frees slot id (1..900; anything else is ignored). Kind, SubKind, Layer and the geometry keep
 // their old values; nothing reads them while the slot is free.
 void FreeObject(int id);

@@ -53,14 +53,9 @@ void GeometryStep(int id) {
   const int16_t subKind = Pool.SubKind[id];
   const int16_t frame = Pool.Frame[id];
   const int16_t picture = Pool.Picture[id];
-  Pool.SrcLeft[id] = FrameLeft(kind, subKind, frame, picture);
-  Pool.SrcRight[id] = FrameRight(kind, subKind, frame, picture);
-  Pool.SrcTop[id] = FrameTop(kind, subKind, frame, picture);
-  Pool.SrcBottom[id] = FrameBottom(kind, subKind, frame, picture);
-  Pool.Width[id] = static_cast<int16_t>(Pool.SrcRight[id] - Pool.SrcLeft[id]);
-  Pool.Height[id] = static_cast<int16_t>(Pool.SrcBottom[id] - Pool.SrcTop[id]);
-  Pool.HalfWidth[id] = static_cast<int16_t>(Pool.Width[id] / 2);
-  Pool.HalfHeight[id] = static_cast<int16_t>(Pool.Height[id] / 2);
+  SetObjectSource(
+      id, FrameLeft(kind, subKind, frame, picture), FrameTop(kind, subKind, frame, picture),
+      FrameRight(kind, subKind, frame, picture), FrameBottom(kind, subKind, frame, picture));
 }
 
 }  // namespace
