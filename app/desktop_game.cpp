@@ -22,8 +22,9 @@ void TraceTick() {
 
 }  // namespace
 
-DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed, const TGameOptions& options)
-    : platform_(platform), form_(platform, options), windowed_(windowed) {}
+DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed, TStorage& storage,
+                         const TGameOptions& options)
+    : platform_(platform), form_(platform, storage, options), windowed_(windowed) {}
 
 int DesktopGame::Run() {
   platform_.PrepareWaves(form_.DXWaveList1);

@@ -11,8 +11,9 @@
 
 class DesktopGame {
  public:
-  // The options say how the game starts (the settings kept from the last run).
-  DesktopGame(SdlPlatform& platform, bool windowed, const TGameOptions& options);
+  // The winners are kept in storage, which outlives the game; the options say how the game
+  // starts (the settings kept from the last run).
+  DesktopGame(SdlPlatform& platform, bool windowed, TStorage& storage, const TGameOptions& options);
 
   // 0 when the game was left, 1 when it could not start (a missing or broken bitmap: the player
   // is told which).

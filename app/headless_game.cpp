@@ -13,7 +13,12 @@ void FindArtBesideThisProgram(const char* argv0) {
   SetExecutablePath(error ? std::string(argv0) : self.string());
 }
 
-THeadlessGame::THeadlessGame(const TGameOptions& options) : Form(Backend, options) {
+THeadlessGame::THeadlessGame(const TGameOptions& options) : Form(Backend, storage_, options) {
+  Form.FormCreate();
+}
+
+THeadlessGame::THeadlessGame(TStorage& storage, const TGameOptions& options)
+    : storage_(storage), Form(Backend, storage_, options) {
   Form.FormCreate();
 }
 

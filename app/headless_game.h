@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/shell/form.h"
+#include "platform/file_storage.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input_event.h"
 
@@ -20,10 +21,13 @@ class THeadlessGame {
   // Brings every table back to its start and creates the form as the platform does; the first
   // tick is the first of the ten black ones. Without a seed the load tick seeds Random from the
   // clock, as the game does.
+  // The winners are kept in ruzev.dat in the working directory unless storage is given; a given
+  // storage outlives the game.
   THeadlessGame() : THeadlessGame(TGameOptions{}) {}
   explicit THeadlessGame(uint64_t seed);
   // The form gets these options, as an app gives them.
   explicit THeadlessGame(const TGameOptions& options);
+  explicit THeadlessGame(TStorage& storage, const TGameOptions& options = {});
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
 
@@ -60,6 +64,12 @@ class THeadlessGame {
 
  public:
   HeadlessBackend Backend;
+  TFileStorage WorkingDirectory;  // the winners' place unless another storage is given
+
+ private:
+  TStorage& storage_ = WorkingDirectory;
+
+ public:
   TForm1 Form;
   // Called after every tick that ran, for golden traces.
   std::function<void()> AfterTick;

@@ -16,6 +16,7 @@
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
+#include "platform/file_storage.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -60,25 +61,27 @@ void SetWindowIcon(SdlPlatform& platform) {
   }
 }
 
-// The winners file: chosen once, before the load tick reads it.
-void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
+// The folder of the winners file, chosen once before the load tick reads it; "" is the working
+// directory.
+std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& env) {
   std::error_code error;
   const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
   const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  SetWinnersFilePath(path);
+  return folder.string();
 }
 
 // Creating the form computes the game's six sound effects, which takes about as long as opening
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
-void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, const TGameOptions& options,
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
+                           const TGameOptions& options,
                            std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
-      game.emplace(platform, windowed, options);
+      game.emplace(platform, windowed, storage, options);
       TraceStart("form created");
     } catch (...) {
       creationFailure = std::current_exception();  // handed to the main thread, not lost
@@ -117,11 +120,11 @@ int main(int argc, char** argv) {
   TSettings remembered;
   if (!settingsPath.empty()) remembered = LoadSettings(settingsPath);
   const bool windowed = line.Windowed.value_or(remembered.Windowed);
-  ChooseWinnersFile(line, env);
+  TFileStorage winners(ChooseWinnersFolder(line, env));
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, DesktopOptions(remembered), created);
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);
     TraceStart("icon set");

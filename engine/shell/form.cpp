@@ -37,14 +37,16 @@ const TGameOptions& GameOptions() {
   return Options;
 }
 
-TForm1::TForm1(PlatformBackend& backend, TGameOptions options)
-    : DXDraw1(backend), DXSound1(backend), backend_(backend) {
+TForm1::TForm1(PlatformBackend& backend, TStorage& storage, TGameOptions options)
+    : DXDraw1(backend), DXSound1(backend), backend_(backend), storage_(storage) {
   Form1 = this;
   Options = options;
+  UseWinnersStorage(storage_);
   BuildWaves(DXWaveList1);
 }
 
 TForm1::~TForm1() {
+  ForgetWinnersStorage(storage_);
   if (Form1 != this) return;
   Form1 = nullptr;
   Options = {};

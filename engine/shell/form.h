@@ -10,6 +10,7 @@
 #include "engine/globals.h"
 #include "platform/components.h"
 #include "platform/input_event.h"
+#include "platform/storage.h"
 
 struct TShiftState {
   bool Ctrl = false;
@@ -49,9 +50,10 @@ enum class TGameRequest {
 
 class TForm1 {
  public:
-  // Creates the components; the waves are built into the program and exist from here on.
-  // The options hold from here until the form goes (or ResetAllState).
-  explicit TForm1(PlatformBackend& backend, TGameOptions options = {});
+  // Creates the components; the waves are built into the program and exist from here on. The
+  // winners are kept in storage, which outlives the form. The options hold from here until the
+  // form goes (or ResetAllState).
+  TForm1(PlatformBackend& backend, TStorage& storage, TGameOptions options = {});
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -102,6 +104,7 @@ class TForm1 {
   void Close();
 
   PlatformBackend& backend_;
+  TStorage& storage_;
   bool closed_ = false;
   // a left press reached the form; its release is followed by the click
   bool leftPressWaiting_ = false;
