@@ -65,8 +65,12 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
   std::error_code error;
   const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
   const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  // a missing home is not made: the save then fails and says so
+  const std::string problem = MakeFoldersFor(path, WinnersBase(env, line.DataDir, inWorkingDir));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tarvolin: the folder of %s cannot be made: %s\n", path.c_str(),
+                 problem.c_str());
+  }
   SetWinnersFilePath(path);
 }
 
@@ -112,8 +116,8 @@ int main(int argc, char** argv) {
   }
   SetExecutablePath(ExecutablePath(argv[0]));
   const TEnvironment env = ReadEnvironment();
-  const std::string settingsPath = SettingsPath(env);
-  if (!settingsPath.empty()) Remembered = LoadSettings(settingsPath);
+  TSettingsFile settingsFile = ChooseSettingsFile(env);
+  Remembered = LoadSettings(settingsFile);
   const bool windowed = line.Windowed.value_or(Remembered.Windowed);
   ChooseWinnersFile(line, env);
   AfterFirstTimeInit = PutBackSettings;
@@ -126,8 +130,8 @@ int main(int argc, char** argv) {
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded() && !settingsPath.empty()) {
-      SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
+    if (game.Loaded()) {
+      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
     }
     if (platform.WindowGone()) std::_Exit(result);
     return result;
