@@ -44,8 +44,8 @@ void TraceTick() {
 
 }  // namespace
 
-DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed)
-    : platform_(platform), form_(platform), windowed_(windowed) {}
+DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed, TStorage& storage)
+    : platform_(platform), form_(platform, storage), windowed_(windowed) {}
 
 int DesktopGame::Run() {
   platform_.PrepareWaves(form_.DXWaveList1);

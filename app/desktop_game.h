@@ -10,7 +10,8 @@
 
 class DesktopGame {
  public:
-  DesktopGame(SdlPlatform& platform, bool windowed);
+  // The winners are kept in storage, which outlives the game.
+  DesktopGame(SdlPlatform& platform, bool windowed, TStorage& storage);
 
   // 0 when the game was left, 1 when it could not start (a missing or broken bitmap: the player
   // is told which).

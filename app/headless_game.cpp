@@ -17,6 +17,11 @@ THeadlessGame::THeadlessGame() {
   Form.FormCreate();
 }
 
+THeadlessGame::THeadlessGame(TStorage& storage) : storage_(storage) {
+  ResetAllState();
+  Form.FormCreate();
+}
+
 THeadlessGame::THeadlessGame(uint64_t seed) : THeadlessGame() {
   Seed(seed);
 }

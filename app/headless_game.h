@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/shell/form.h"
+#include "platform/file_storage.h"
 #include "platform/headless/headless_backend.h"
 
 // The art is looked for beside the running program, as the game looks for it: the program's own
@@ -19,8 +20,11 @@ class THeadlessGame {
   // Brings every table back to its start and creates the form as the platform does; the first
   // tick is the first of the ten black ones. Without a seed the load tick seeds Random from the
   // clock, as the game does.
+  // The winners are kept in ruzev.dat in the working directory unless storage is given; a given
+  // storage outlives the game.
   THeadlessGame();
   explicit THeadlessGame(uint64_t seed);
+  explicit THeadlessGame(TStorage& storage);
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;
@@ -48,7 +52,13 @@ class THeadlessGame {
   void Click(int x, int y);
 
   HeadlessBackend Backend;
-  TForm1 Form{Backend};
+  TFileStorage WorkingDirectory;  // the winners' place unless another storage is given
+
+ private:
+  TStorage& storage_ = WorkingDirectory;
+
+ public:
+  TForm1 Form{Backend, storage_};
   // Called after every tick that ran, for golden traces.
   std::function<void()> AfterTick;
 

@@ -17,6 +17,7 @@
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
+#include "platform/file_storage.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -60,8 +61,9 @@ void SetWindowIcon(SdlPlatform& platform) {
   }
 }
 
-// The winners file: chosen once, before the load tick reads it.
-void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
+// The folder of the winners file, chosen once before the load tick reads it; "" is the working
+// directory.
+std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& env) {
   std::error_code error;
   const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
   const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
@@ -71,17 +73,18 @@ void ChooseWinnersFile(const TCommandLine& line, const TEnvironment& env) {
     std::fprintf(stderr, "tarvolin: the folder of %s cannot be made: %s\n", path.c_str(),
                  problem.c_str());
   }
-  SetWinnersFilePath(path);
+  return std::filesystem::path(path).parent_path().string();
 }
 
 // Creating the form computes the game's six sound effects, which takes about as long as opening
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
-void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, std::optional<DesktopGame>& game) {
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
+                           std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
-      game.emplace(platform, windowed);
+      game.emplace(platform, windowed, storage);
       TraceStart("form created");
     } catch (...) {
       creationFailure = std::current_exception();  // handed to the main thread, not lost
@@ -119,13 +122,13 @@ int main(int argc, char** argv) {
   TSettingsFile settingsFile = ChooseSettingsFile(env);
   Remembered = LoadSettings(settingsFile);
   const bool windowed = line.Windowed.value_or(Remembered.Windowed);
-  ChooseWinnersFile(line, env);
+  TFileStorage winners(ChooseWinnersFolder(line, env));
   AfterFirstTimeInit = PutBackSettings;
   SoundOffShown = true;
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, created);
+    OpenDisplayBesideForm(platform, windowed, winners, created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);
     TraceStart("icon set");

@@ -12,6 +12,7 @@
 #include "app/web/pointer_input.h"
 #include "engine/globals.h"
 #include "engine/shell/form.h"
+#include "platform/file_storage.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/letterbox.h"
 #include "platform/tick_clock.h"
@@ -42,12 +43,14 @@ struct TWebGame {
       : testPage(testPageGiven),
         storage(testPage ? "tarvolin-test." : "tarvolin."),
         testBackend(page),
-        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page) {}
+        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, winnersFolder) {}
 
   bool testPage;  // ticks and mouse come from the test, not from the clock and the pointer
   BrowserPlatform page;
   BrowserStorage storage;
   TestPageBackend testBackend;
+  // ruzev.dat in the working directory of the in-memory file system, which storage mirrors
+  TFileStorage winnersFolder;
   TForm1 form;
   PointerInput pointer;
   TickClock clock{FrameTimer::IntervalMs};

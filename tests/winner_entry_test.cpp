@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/winners_file.h"
 #include "engine/world/layouts.h"
+#include "platform/file_storage.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -173,7 +174,10 @@ TEST(WinnerEntry, NameStopsAtSevenLetters) {
 
 class ConfirmWinnerTest : public ::testing::Test {
  protected:
+  void SetUp() override { UseWinnersStorage(storage_); }
+  void TearDown() override { ForgetWinnersStorage(storage_); }
   TempWorkingDirectory directory_{"tarvolin-winner-entry"};
+  TFileStorage storage_;  // the working directory, as a game's
 };
 
 TEST_F(ConfirmWinnerTest, EnterStoresTheNameSavesAndSetsUpANewGame) {
@@ -216,14 +220,13 @@ TEST_F(ConfirmWinnerTest, FailedSaveIsShownOverTheNewGame) {
   game.Load();
   EndGameWith(800);
   game.Tick();
-  WinnersFileSteps().CreateTemporary = CreateInAFullDirectory;
+  game.WorkingDirectory.Calls.CreateTemporary = CreateInAFullDirectory;
   testing::internal::CaptureStderr();
   game.Move(52, 398);  // ENTER
   game.Press(TMouseButton::Left);
   game.Tick();
   game.Release(TMouseButton::Left);
   const std::string errors = testing::internal::GetCapturedStderr();
-  WinnersFileSteps() = SystemWinnersFileSteps();
 
   EXPECT_EQ(errors.rfind("tarvolin: ruzev.dat could not be saved", 0), 0u) << errors;
   EXPECT_EQ(NamesOf(Type), "A B - C D ");  // the table in memory keeps the entry

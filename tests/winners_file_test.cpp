@@ -20,6 +20,7 @@
 #include "engine/globals.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/text.h"
+#include "platform/file_storage.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -97,14 +98,16 @@ int32_t SampleScore(int type, int place) {
 class WinnersFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseWinnersStorage(storage_);
     LoadWinners();  // nothing there: a writable table, whatever an earlier test left behind
     PostNotice(TNotice::None);
   }
   void TearDown() override {
-    WinnersFileSteps() = SystemWinnersFileSteps();
+    ForgetWinnersStorage(storage_);
     PostNotice(TNotice::None);
   }
   TempWorkingDirectory directory_{"tarvolin-winners-file"};
+  TFileStorage storage_;  // the working directory, as the runner's
 };
 
 TEST_F(WinnersFileTest, SavePutsEachRecordAtItsByte) {
@@ -287,17 +290,17 @@ TEST_F(WinnersFileTest, FileThatCannotBeReadIsNeverOverwritten) {
          ASSERT_EQ(mkfifo(WinnersFileName, 0644), 0);
        },
        false},
-      {"no permission", [] { WinnersFileSteps().Open = OpenWithoutPermission; }, false},
+      {"no permission", [this] { storage_.Calls.Open = OpenWithoutPermission; }, false},
       {"an I/O error at once",
-       [] {
+       [this] {
          ReadFailsAfter = 0;
-         WinnersFileSteps().Read = ReadThatFails;
+         storage_.Calls.Read = ReadThatFails;
        },
        false},
       {"an I/O error after the first record",
-       [] {
+       [this] {
          ReadFailsAfter = 20;
-         WinnersFileSteps().Read = ReadThatFails;
+         storage_.Calls.Read = ReadThatFails;
        },
        true},
   };
@@ -310,7 +313,7 @@ TEST_F(WinnersFileTest, FileThatCannotBeReadIsNeverOverwritten) {
     const auto before = std::filesystem::status(WinnersFileName).type();
 
     ExpectToldOnce(Telling(LoadWinners), TNotice::WinnersReadOnly, "cannot be read");
-    WinnersFileSteps() = SystemWinnersFileSteps();
+    storage_.Calls = SystemFileCalls();
     EXPECT_TRUE(WinnersReadOnly());
     EXPECT_EQ(NameOf(1, 1), c.FirstRecordLoads ? "ANNA" : "");
     EXPECT_EQ(NameOf(2, 1), "");  // it lies beyond what was read
@@ -348,8 +351,8 @@ TEST_F(WinnersFileTest, FailedSaveKeepsTheOldFileAndTellsThePlayer) {
   };
   const TCase cases[] = {
       {"a read-only directory",
-       [] { WinnersFileSteps().CreateTemporary = CreateInReadOnlyDirectory; }, "Permission denied"},
-      {"a full disk", [] { WinnersFileSteps().Write = WriteOnFullDisk; }, "No space left"},
+       [this] { storage_.Calls.CreateTemporary = CreateInReadOnlyDirectory; }, "Permission denied"},
+      {"a full disk", [this] { storage_.Calls.Write = WriteOnFullDisk; }, "No space left"},
       {"a directory where the file belongs",
        [] {
          std::filesystem::remove(WinnersFileName);
@@ -372,7 +375,7 @@ TEST_F(WinnersFileTest, FailedSaveKeepsTheOldFileAndTellsThePlayer) {
     EXPECT_FALSE(TemporaryLeftBeside(WinnersFileName));
 
     // once the disk is well again, the next save goes through
-    WinnersFileSteps() = SystemWinnersFileSteps();
+    storage_.Calls = SystemFileCalls();
     std::filesystem::remove_all(WinnersFileName);
     SaveWinners();
     FillTables("LOST", 99);
@@ -536,11 +539,14 @@ TEST_F(WinnersFileTest, AChosenPathIsReadAndWrittenWithTheSameBytes) {
   const TBytes inWorkingDir = ReadBytes(WinnersFileName);
 
   std::filesystem::create_directories("data");
-  SetWinnersFilePath("data/ruzev.dat");
+  TFileStorage data("data");
+  UseWinnersStorage(data);
+  LoadWinners();
+  FillTables("ANNA", 4711);
   SaveWinners();
   FillTables("", 0);
   LoadWinners();
-  SetWinnersFilePath(WinnersFileName);
+  UseWinnersStorage(storage_);
 
   EXPECT_EQ(ReadBytes("data/ruzev.dat"), inWorkingDir);
   EXPECT_FALSE(std::filesystem::exists("data/ruzev.dat.tmp"));

@@ -26,13 +26,16 @@
 #include "engine/world/pool.h"
 #include "engine/world/update.h"
 
-TForm1::TForm1(PlatformBackend& backend) : DXDraw1(backend), DXSound1(backend), backend_(backend) {
+TForm1::TForm1(PlatformBackend& backend, TStorage& storage)
+    : DXDraw1(backend), DXSound1(backend), backend_(backend), storage_(storage) {
   Form1 = this;
+  UseWinnersStorage(storage_);
   BuildWaves(DXWaveList1);
 }
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  ForgetWinnersStorage(storage_);
 }
 
 void TForm1::FormCreate() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/components.h"
+#include "platform/storage.h"
 
 enum class TMouseButton { Left, Right, Middle };
 
@@ -14,8 +15,9 @@ struct TShiftState {
 
 class TForm1 {
  public:
-  // Creates the components; the waves are built into the program and exist from here on.
-  explicit TForm1(PlatformBackend& backend);
+  // Creates the components; the waves are built into the program and exist from here on. The
+  // winners are kept in storage, which outlives the form.
+  TForm1(PlatformBackend& backend, TStorage& storage);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -42,6 +44,7 @@ class TForm1 {
   void Close();
 
   PlatformBackend& backend_;
+  TStorage& storage_;
   bool closed_ = false;
 };
 

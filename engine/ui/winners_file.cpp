@@ -1,20 +1,14 @@
-// The winners file: read once when the game starts, rewritten completely after each confirmed
-// winner entry. The whole file passes through one fixed buffer, so nothing is allocated.
+// The winners file: read once when the game starts, merged with what other games saved and
+// rewritten completely after each confirmed winner entry. The whole file passes through one fixed
+// buffer and the tables through fixed copies, so nothing is allocated.
 #include "engine/ui/winners_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
+#include <span>
+#include <string_view>
 
 #include "engine/globals.h"
 #include "engine/ui/notice.h"
@@ -23,31 +17,24 @@ namespace {
 
 using TWinnersImage = std::array<unsigned char, WinnersFileSize>;
 
+// A copy of the winners tables, indexed as WinnerNames and WinnerScores.
+struct TWinnersTable {
+  std::array<std::array<TWinnerName, WinnerPlaces + 1>, GameTypeCount + 1> Names{};
+  std::array<std::array<int32_t, WinnerPlaces + 1>, GameTypeCount + 1> Scores{};
+};
+
 // Only Load or Save runs at any moment, so one image serves both.
 TWinnersImage WinnersImage;
 
-// The one place the file's path is kept: relative to the working directory unless absolute.
-std::string ChosenPath;  // set once at start by the desktop game
-const char* WinnersPath = WinnersFileName;
+TStorage* Storage = nullptr;  // given by the form
 // Set by a load that found a file it could not read: that file is never overwritten.
 bool ReadOnly = false;
-
-int SystemOpen(const char* path, int flags) {
-  return open(path, flags);
-}
-int SystemCreateTemporary(char* pathTemplate) {
-  return mkostemp(pathTemplate, O_CLOEXEC);
-}
-constexpr TWinnersFileSteps SystemSteps = {SystemOpen, read, SystemCreateTemporary, write};
-TWinnersFileSteps Steps = SystemSteps;
-
-// A save's paths, in fixed buffers so that saving allocates nothing.
-using TPath = std::array<char, PATH_MAX>;
-TPath TargetPath;     // the file the save replaces
-TPath TemporaryPath;  // the new table until it is renamed onto TargetPath
-TPath DirectoryPath;  // the directory of both
-constexpr const char TemporarySuffix[] = ".XXXXXX";
-constexpr int MaxLinkHops = 40;  // as the system allows in one path
+// The table as this game last saw it in storage: loaded at start, replaced by each save. What
+// the file holds beyond it, other games saved.
+TWinnersTable Known;
+// A save's scratch: the file as it is under the lock, and the table that will be written.
+TWinnersTable Latest;
+TWinnersTable Merged;
 
 std::size_t RecordOffset(int type, int place) {
   const auto index = static_cast<std::size_t>(type - 1) * WinnerRecordsPerType +
@@ -78,214 +65,163 @@ void ReadRecord(const unsigned char* record, TWinnerName& name, int32_t& score) 
   score = static_cast<int32_t>(bits);
 }
 
-void ClearWinners() {
-  for (int type = 1; type <= GameTypeCount; ++type) {
-    for (int place = 1; place <= WinnerPlaces; ++place) {
-      WinnerNames[type][place].Clear();
-      WinnerScores[type][place] = 0;
-    }
-  }
-}
+// Tables: the image of a whole table and back.
 
-// Loading: the file is read once, and a file that is there but unreadable is never overwritten.
-
-// Why a winners file that is there could not be read, or nullptr when it was read or is missing.
-// filled is the number of bytes read either way.
-const char* ReadWinnersFile(std::size_t& filled) {
-  filled = 0;
-  // non-blocking, so that a named pipe in the file's place cannot hold up the start
-  const int file = Steps.Open(WinnersPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return errno == ENOENT ? nullptr : std::strerror(errno);
-  struct stat status {};
-  const char* problem = nullptr;
-  if (fstat(file, &status) != 0) {
-    problem = std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    problem = "not a regular file";
-  }
-  while (problem == nullptr && filled < WinnersImage.size()) {
-    const ssize_t count =
-        Steps.Read(file, WinnersImage.data() + filled, WinnersImage.size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) problem = std::strerror(errno);
-    if (count <= 0) break;
-    filled += static_cast<std::size_t>(count);
-  }
-  close(file);
-  return problem;
-}
-
-// Saving: a new file beside the old one, renamed over it only when it is whole on the disk.
-
-bool CopyPath(TPath& to, const char* from) {
-  const std::size_t length = std::strlen(from);
-  if (length >= to.size()) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(to.data(), from, length + 1);
-  return true;
-}
-
-// The file a save replaces: the winners file itself, or the last target of a chain of symbolic
-// links, so that a linked table stays linked and its target changes. A missing target is created.
-bool FindSaveTarget() {
-  if (!CopyPath(TargetPath, WinnersPath)) return false;
-  for (int hop = 0; hop < MaxLinkHops; ++hop) {
-    struct stat status {};
-    if (lstat(TargetPath.data(), &status) != 0 || !S_ISLNK(status.st_mode)) return true;
-    TPath link;
-    const ssize_t length = readlink(TargetPath.data(), link.data(), link.size() - 1);
-    if (length < 0) return false;
-    link[static_cast<std::size_t>(length)] = '\0';
-    if (link[0] == '/') {
-      TargetPath = link;
-      continue;
-    }
-    // a relative link starts from the directory the link lies in
-    const char* slash = std::strrchr(TargetPath.data(), '/');
-    const std::size_t kept =
-        slash == nullptr ? 0 : static_cast<std::size_t>(slash - TargetPath.data()) + 1;
-    if (kept + static_cast<std::size_t>(length) >= TargetPath.size()) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    std::memcpy(TargetPath.data() + kept, link.data(), static_cast<std::size_t>(length) + 1);
-  }
-  errno = ELOOP;
-  return false;
-}
-
-bool MakeTemporaryPath() {
-  const std::size_t length = std::strlen(TargetPath.data());
-  if (length + sizeof(TemporarySuffix) > TemporaryPath.size()) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  std::memcpy(TemporaryPath.data(), TargetPath.data(), length);
-  std::memcpy(TemporaryPath.data() + length, TemporarySuffix, sizeof(TemporarySuffix));
-  return true;
-}
-
-bool WriteAll(int file, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t count = Steps.Write(file, data, size);
-    if (count < 0 && errno == EINTR) continue;
-    if (count == 0) errno = ENOSPC;
-    if (count <= 0) return false;
-    data += count;
-    size -= static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
-// The new table keeps the old file's permissions; a first table gets the usual ones.
-void TakePermissions(int file) {
-  struct stat old {};
-  const mode_t mode = stat(TargetPath.data(), &old) == 0 ? old.st_mode & 07777 : 0644;
-  fchmod(file, mode);
-}
-
-// The rename lives in the directory: synced, it survives a power cut too.
-void SyncDirectory() {
-  if (!CopyPath(DirectoryPath, TargetPath.data())) return;
-  char* slash = std::strrchr(DirectoryPath.data(), '/');
-  if (slash == nullptr) {
-    CopyPath(DirectoryPath, ".");
-  } else {
-    slash[slash == DirectoryPath.data() ? 1 : 0] = '\0';  // "/ruzev.dat" lies in "/"
-  }
-  const int directory = open(DirectoryPath.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return;
-  fsync(directory);
-  close(directory);
-}
-
-// Writes the image to a temporary file of its own, created exclusively (no planted link or second
-// instance can share it), and renames it onto the target. False with errno set when any step
-// fails; the temporary file is then removed and the old winners file is untouched.
-bool ReplaceWinnersFile() {
-  if (!FindSaveTarget() || !MakeTemporaryPath()) return false;
-  const int file = Steps.CreateTemporary(TemporaryPath.data());
-  if (file < 0) return false;
-  TakePermissions(file);
-  bool written = WriteAll(file, WinnersImage.data(), WinnersImage.size()) && fsync(file) == 0;
-  int failure = errno;
-  if (close(file) != 0 && written) {
-    written = false;
-    failure = errno;
-  }
-  if (written && std::rename(TemporaryPath.data(), TargetPath.data()) == 0) {
-    SyncDirectory();
-    return true;
-  }
-  if (written) failure = errno;
-  unlink(TemporaryPath.data());
-  errno = failure;
-  return false;
-}
-
-}  // namespace
-
-void LoadWinners() {
-  ClearWinners();
-  std::size_t filled = 0;
-  const char* problem = ReadWinnersFile(filled);
+// The complete records among the first filled bytes; the entries beyond stay empty.
+void DecodeTable(std::size_t filled, TWinnersTable& table) {
+  table = TWinnersTable{};
   for (int type = 1; type <= GameTypeCount; ++type) {
     for (int place = 1; place <= WinnerPlaces; ++place) {
       const std::size_t offset = RecordOffset(type, place);
       if (offset + WinnerRecordSize > filled) continue;  // cut off: the entry stays empty
-      ReadRecord(WinnersImage.data() + offset, WinnerNames[type][place], WinnerScores[type][place]);
+      ReadRecord(WinnersImage.data() + offset, table.Names[type][place],
+                 table.Scores[type][place]);
     }
   }
-  ReadOnly = problem != nullptr;
+}
+
+void EncodeTable(const TWinnersTable& table) {
+  // the three unused records of every group of eight stay zero
+  WinnersImage.fill(0);
+  for (int type = 1; type <= GameTypeCount; ++type) {
+    for (int place = 1; place <= WinnerPlaces; ++place) {
+      WriteRecord(WinnersImage.data() + RecordOffset(type, place), table.Names[type][place],
+                  table.Scores[type][place]);
+    }
+  }
+}
+
+void TakeFromMemory(TWinnersTable& table) {
+  for (int type = 1; type <= GameTypeCount; ++type) {
+    for (int place = 1; place <= WinnerPlaces; ++place) {
+      table.Names[type][place] = WinnerNames[type][place];
+      table.Scores[type][place] = WinnerScores[type][place];
+    }
+  }
+}
+
+void PutIntoMemory(const TWinnersTable& table) {
+  for (int type = 1; type <= GameTypeCount; ++type) {
+    for (int place = 1; place <= WinnerPlaces; ++place) {
+      WinnerNames[type][place] = table.Names[type][place];
+      WinnerScores[type][place] = table.Scores[type][place];
+    }
+  }
+}
+
+// Merging: two games that save into one file each keep what the other saved.
+
+bool SameEntry(const TWinnersTable& a, int aPlace, const TWinnersTable& b, int type, int bPlace) {
+  return a.Scores[type][aPlace] == b.Scores[type][bPlace] &&
+         a.Names[type][aPlace].View() == b.Names[type][bPlace].View();
+}
+
+// An unused place: no name, no points. Never merged, or empty places would push out winners.
+bool EmptyEntry(const TWinnersTable& table, int type, int place) {
+  return table.Names[type][place].Length == 0 && table.Scores[type][place] == 0;
+}
+
+// The place in table of an unmarked entry equal to from's, marking it; 0 when there is none.
+int MarkSame(const TWinnersTable& table, std::array<bool, WinnerPlaces + 1>& marked,
+             const TWinnersTable& from, int type, int fromPlace) {
+  for (int place = 1; place <= WinnerPlaces; ++place) {
+    if (!marked[place] && SameEntry(table, place, from, type, fromPlace)) {
+      marked[place] = true;
+      return place;
+    }
+  }
+  return 0;
+}
+
+// Puts from's entry into Merged as the winner entry places a new winner: at the first place whose
+// score it beats, the places below moving down and the fifth dropping out.
+void InsertEntry(std::array<bool, WinnerPlaces + 1>& marked, int type, int fromPlace) {
+  const int32_t score = Latest.Scores[type][fromPlace];
+  int place = 1;
+  while (place <= WinnerPlaces && !(Merged.Scores[type][place] < score)) ++place;
+  if (place > WinnerPlaces) return;
+  for (int below = WinnerPlaces; below > place; --below) {
+    Merged.Names[type][below] = Merged.Names[type][below - 1];
+    Merged.Scores[type][below] = Merged.Scores[type][below - 1];
+    marked[below] = marked[below - 1];
+  }
+  Merged.Names[type][place] = Latest.Names[type][fromPlace];
+  Merged.Scores[type][place] = score;
+  marked[place] = true;
+}
+
+// Merged := this game's tables and every entry of Latest that this game never saw in storage.
+// An entry this game saw and has since pushed out stays out; an entry both hold is kept once.
+void MergeLatest() {
+  TakeFromMemory(Merged);
+  for (int type = 1; type <= GameTypeCount; ++type) {
+    std::array<bool, WinnerPlaces + 1> seen{};    // Known's entries found in Latest
+    std::array<bool, WinnerPlaces + 1> marked{};  // Merged's entries matched or inserted
+    for (int place = 1; place <= WinnerPlaces; ++place) {
+      if (EmptyEntry(Latest, type, place)) continue;
+      if (MarkSame(Known, seen, Latest, type, place) != 0) continue;
+      if (MarkSame(Merged, marked, Latest, type, place) != 0) continue;
+      InsertEntry(marked, type, place);
+    }
+  }
+}
+
+class TWinnersMerge : public TBlobUpdate {
+ public:
+  std::span<const unsigned char> Build(const TBlobLoad& latest,
+                                       std::span<unsigned char> /*buffer*/) override {
+    DecodeTable(latest.Size, Latest);
+    MergeLatest();
+    EncodeTable(Merged);
+    return WinnersImage;
+  }
+};
+
+TWinnersMerge WinnersMerge;
+
+}  // namespace
+
+void UseWinnersStorage(TStorage& storage) {
+  Storage = &storage;
+}
+
+void ForgetWinnersStorage(const TStorage& storage) {
+  if (Storage == &storage) Storage = nullptr;
+}
+
+void LoadWinners() {
+  TBlobLoad load;
+  if (Storage != nullptr) {
+    Storage->RemoveLeftovers(WinnersFileName);
+    load = Storage->Load(WinnersFileName, WinnersImage);
+  }
+  DecodeTable(load.Size, Known);
+  PutIntoMemory(Known);
+  ReadOnly = load.State == TBlobState::Partial || load.State == TBlobState::Unreadable;
   if (ReadOnly) {
     std::fprintf(stderr, "tarvolin: %s cannot be read (%s); the winners will not be saved\n",
-                 WinnersPath, problem);
+                 load.Place, load.Cause);
     PostNotice(TNotice::WinnersReadOnly);
   }
 }
 
 void SaveWinners() {
-  if (ReadOnly) return;  // the player was told at the start
-  // the three unused records of every group of eight stay zero
-  WinnersImage.fill(0);
-  for (int type = 1; type <= GameTypeCount; ++type) {
-    for (int place = 1; place <= WinnerPlaces; ++place) {
-      WriteRecord(WinnersImage.data() + RecordOffset(type, place), WinnerNames[type][place],
-                  WinnerScores[type][place]);
-    }
-  }
-  if (!ReplaceWinnersFile()) {
-    std::fprintf(stderr, "tarvolin: %s could not be saved (%s)\n", WinnersPath,
-                 std::strerror(errno));
+  if (ReadOnly || Storage == nullptr) return;  // read-only: the player was told at the start
+  const TBlobSave save = Storage->Update(WinnersFileName, WinnersImage, WinnersMerge);
+  if (!save.Saved) {
+    std::fprintf(stderr, "tarvolin: %s could not be saved (%s)\n", save.Place, save.Cause);
     PostNotice(TNotice::WinnersNotSaved);
+    return;
   }
+  PutIntoMemory(Merged);
+  Known = Merged;
 }
 
 bool WinnersReadOnly() {
   return ReadOnly;
 }
 
-const char* WinnersFilePath() {
-  return WinnersPath;
-}
-
-void SetWinnersFilePath(std::string_view path) {
-  ChosenPath = path;
-  WinnersPath = ChosenPath.c_str();
-}
-
 void ResetWinnersFile() {
-  WinnersPath = WinnersFileName;
   ReadOnly = false;
-  Steps = SystemSteps;
-}
-
-TWinnersFileSteps& WinnersFileSteps() {
-  return Steps;
-}
-
-TWinnersFileSteps SystemWinnersFileSteps() {
-  return SystemSteps;
+  Known = TWinnersTable{};
 }

@@ -9,6 +9,7 @@
 
 #include "engine/shell/form.h"
 #include "platform/desktop/sdl_platform.h"
+#include "platform/memory_storage.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class DesktopPlatform : public ::testing::Test {
 TEST_F(DesktopPlatform, FormCreatedWhileTheDisplayOpensHasItsWavesAndTicks) {
   SdlPlatform platform;
   std::optional<TForm1> form;
-  std::thread creator([&] { form.emplace(platform); });
+  TMemoryStorage storage;
+  std::thread creator([&] { form.emplace(platform, storage); });
   platform.OpenDisplay(false);
   creator.join();
 
@@ -39,7 +41,8 @@ TEST_F(DesktopPlatform, FormCreatedWhileTheDisplayOpensHasItsWavesAndTicks) {
 
 TEST_F(DesktopPlatform, BeforeItsDisplayOpensNothingReachesTheScreen) {
   SdlPlatform platform;
-  TForm1 form(platform);
+  TMemoryStorage storage;
+  TForm1 form(platform, storage);
   form.FormCreate();
   form.DXTimer1Timer(0);
   EXPECT_EQ(TickCount, 1);

@@ -6,6 +6,7 @@
 
 #include "engine/globals.h"
 #include "engine/ui/winners_file.h"
+#include "platform/file_storage.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -46,6 +47,8 @@ std::string Describe(const TTables& first, const TTables& second) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   EnterScratchDirectory("tarvolin-fuzz-winners", argc, argv);
+  static TFileStorage workingDirectory;
+  UseWinnersStorage(workingDirectory);
   return 0;
 }
 
