@@ -165,7 +165,7 @@ TSettingsFile ChooseSettingsFile(const TEnvironment& env) {
   TSettingsFile file{SettingsPath(env), Absolute(env.XdgConfigHome), false};
   if (file.Base.empty()) file.Base = env.Home;
   if (file.Path.empty()) {
-    std::fputs("tarvolin: neither HOME nor XDG_CONFIG_HOME is set; the settings will not be kept\n",
+    std::fputs("tarvolin: no HOME and no absolute XDG_CONFIG_HOME; the settings will not be kept\n",
                stderr);
   }
   return file;
@@ -242,7 +242,7 @@ std::string MakeFoldersFor(const std::string& path, const std::string& base) {
     if (const std::string problem = IsFolder(base); !problem.empty()) return problem;
     made = base;
     missing = folder.lexically_relative(base);
-    if (missing.empty() || *missing.begin() == "..") return base + ": the file lies outside";
+    if (missing.empty() || *missing.begin() == "..") return folder.string() + ": not below " + base;
   }
   for (const fs::path& part : missing) {
     if (part == ".") continue;
