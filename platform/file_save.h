@@ -51,8 +51,7 @@ bool DirectoryOf(const char* path, TFilePath& directory);
 // syncs it, renames it onto target and syncs the directory. The new file keeps the old one's
 // permissions. False with errno set when a step fails; the temporary file is then removed and
 // target is untouched.
-bool ReplaceFile(const char* target, std::span<const unsigned char> bytes,
-                 const TFileCalls& calls);
+bool ReplaceFile(const char* target, std::span<const unsigned char> bytes, const TFileCalls& calls);
 
 // True when entry is what a replacement of the file named fileName is written under: fileName,
 // a dot and six letters or digits.

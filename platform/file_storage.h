@@ -22,8 +22,7 @@ class TFileStorage : public TStorage {
   TBlobSave Save(const char* name, std::span<const unsigned char> bytes) override;
   // The lock is taken on the directory the file (or its link's target) lies in: the rename
   // replaces the file's inode, so a lock on the file itself would be lost to whoever waited on it.
-  TBlobSave Update(const char* name, std::span<unsigned char> buffer,
-                   TBlobUpdate& update) override;
+  TBlobSave Update(const char* name, std::span<unsigned char> buffer, TBlobUpdate& update) override;
   // Removes NAME.XXXXXX files beside the file (beside a link's target) older than LeftoverAge.
   void RemoveLeftovers(const char* name) override;
 

@@ -26,14 +26,13 @@ class TMemoryStorage : public TStorage {
 
   TBlobLoad Load(const char* name, std::span<unsigned char> buffer) override;
   TBlobSave Save(const char* name, std::span<const unsigned char> bytes) override;
-  TBlobSave Update(const char* name, std::span<unsigned char> buffer,
-                   TBlobUpdate& update) override;
+  TBlobSave Update(const char* name, std::span<unsigned char> buffer, TBlobUpdate& update) override;
   void RemoveLeftovers(const char* name) override;
 
   // The blobs as they are, for tests to look at and to change behind the game's back.
   std::map<std::string, std::vector<unsigned char>> Blobs;
-  int Saves = 0;            // blobs written
-  int LeftoverCalls = 0;    // calls of RemoveLeftovers
+  int Saves = 0;          // blobs written
+  int LeftoverCalls = 0;  // calls of RemoveLeftovers
 
  private:
   TBlobLoad Read(const char* name, std::span<unsigned char> buffer, TFault& fault);

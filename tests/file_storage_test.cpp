@@ -72,10 +72,8 @@ TEST(FileStorage, OnlyOldLeftoversOfOurOwnNameAreRemoved) {
       {"ruzev.dat.k1lled", false, false},  // young: a save may still be writing it
       {"ruzev.dat.toolong", true, false},  // seven characters: not ours
       {"ruzev.dat.ab-123", true, false},   // not mkostemp's letters
-      {"ruzev.dat.tmp", true, false},
-      {"other.dat.Ab3xY9", true, false},
-      {"ruzev.dat", true, false},
-      {"sub/ruzev.dat.Ab3xY9", true, false},  // another folder
+      {"ruzev.dat.tmp", true, false},     {"other.dat.Ab3xY9", true, false},
+      {"ruzev.dat", true, false},         {"sub/ruzev.dat.Ab3xY9", true, false},  // another folder
   };
   for (const TCase& c : cases) {
     WriteBytes(c.Name, TBytes{1, 2, 3});
@@ -213,7 +211,9 @@ TEST(FileStorage, TwoGamesSavingAtOnceLoseNoWinner) {
   const TempWorkingDirectory directory("tarvolin-file-storage-stress");
   constexpr int Rounds = 60;
   // every score is different, so the five best of a board are one list
-  const auto scoreOf = [](int game, int round) { return 1 + (round * 37 + game * 11) % 997 * 2 + game; };
+  const auto scoreOf = [](int game, int round) {
+    return 1 + (round * 37 + game * 11) % 997 * 2 + game;
+  };
   const auto typeOf = [](int game, int round) { return 1 + (round + game * 3) % GameTypeCount; };
   pid_t games[2];
   for (int game = 0; game < 2; ++game) {
@@ -256,7 +256,8 @@ class TSmallDisk {
   explicit TSmallDisk(const fs::path& path) : path_(path) {
     fs::remove_all(path_);
     fs::create_directories(path_);
-    const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + path_.string() + "' 2>/dev/null";
+    const std::string mount =
+        "mount -t tmpfs -o size=64k tmpfs '" + path_.string() + "' 2>/dev/null";
     mounted_ = std::system(mount.c_str()) == 0;
   }
   ~TSmallDisk() {
@@ -282,9 +283,10 @@ class TSwap : public TBlobUpdate {
   TSwap(const TBytes& first, const TBytes& second) : first_(first), second_(second) {}
   std::span<const unsigned char> Build(const TBlobLoad& latest,
                                        std::span<unsigned char> buffer) override {
-    const bool isFirst = latest.Size == first_.size() &&
-                         std::equal(first_.begin(), first_.end(), buffer.begin());
-    return isFirst ? std::span<const unsigned char>(second_) : std::span<const unsigned char>(first_);
+    const bool isFirst =
+        latest.Size == first_.size() && std::equal(first_.begin(), first_.end(), buffer.begin());
+    return isFirst ? std::span<const unsigned char>(second_)
+                   : std::span<const unsigned char>(first_);
   }
 
  private:
@@ -327,7 +329,8 @@ TEST(FileStorage, ASaveKilledAnywhereLeavesTheOldTableOrTheNewAndTheNextStartTid
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself: " << status;
 
     const TBytes now = ReadBytes(disk.Path() / WinnersFileName);
-    ASSERT_TRUE(now == first || now == second) << "kill " << round << ": " << now.size() << " bytes";
+    ASSERT_TRUE(now == first || now == second)
+        << "kill " << round << ": " << now.size() << " bytes";
     const std::vector<std::string> left = Leftovers(disk.Path());
     if (!left.empty()) ++killsLeavingFiles;
     // a minute later the next game starts

@@ -1,5 +1,6 @@
-// Tests of the winners file: its byte layout, the round trip, damaged and missing files, files
-// that cannot be read, saves that cannot write, symbolic links and leftovers beside the file.
+// Tests of the winners file on the file storage of the working directory, as the runner keeps it:
+// its byte layout, the round trip, damaged and missing files, files that cannot be read, saves that
+// cannot write, symbolic links and leftovers beside the file.
 #include "engine/ui/winners_file.h"
 
 #include <gtest/gtest.h>

@@ -74,8 +74,7 @@ void DecodeTable(std::size_t filled, TWinnersTable& table) {
     for (int place = 1; place <= WinnerPlaces; ++place) {
       const std::size_t offset = RecordOffset(type, place);
       if (offset + WinnerRecordSize > filled) continue;  // cut off: the entry stays empty
-      ReadRecord(WinnersImage.data() + offset, table.Names[type][place],
-                 table.Scores[type][place]);
+      ReadRecord(WinnersImage.data() + offset, table.Names[type][place], table.Scores[type][place]);
     }
   }
 }
