@@ -200,8 +200,7 @@ bool SaveSettings(const TSettingsFile& file, const TSettings& settings) {
     }
     problem = std::strerror(errno);
   }
-  std::fprintf(stderr, "tarvolin: %s could not be saved: %s\n", file.Path.c_str(),
-               problem.c_str());
+  std::fprintf(stderr, "tarvolin: %s could not be saved: %s\n", file.Path.c_str(), problem.c_str());
   return false;
 }
 

@@ -2,9 +2,8 @@
 // included) and where the settings and the winners are kept.
 #include "app/desktop_options.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -100,7 +100,8 @@ void FillAllTables() {
 }
 
 // The text another tab stores: a table holding only the given winners of one type, from place 1.
-std::string AnotherTabsText(int type, std::initializer_list<std::pair<const char*, int32_t>> winners) {
+std::string AnotherTabsText(int type,
+                            std::initializer_list<std::pair<const char*, int32_t>> winners) {
   std::array<unsigned char, WinnersFileSize> bytes{};
   std::size_t record = static_cast<std::size_t>(type - 1) * WinnerRecordsPerType;
   for (const auto& [name, score] : winners) {

@@ -26,7 +26,6 @@ void BrowserStorage::KeepSettings(const TStoredSettings& settings) {
   std::array<char, SettingsTextCapacity> text{};
   EncodeSettings(settings, text);
   if (!storage_.SaveText(SettingsName, text.data())) {
-    std::fprintf(stderr, "tarvolin: the settings could not be stored (%s)\n",
-                 storage_.LastCause());
+    std::fprintf(stderr, "tarvolin: the settings could not be stored (%s)\n", storage_.LastCause());
   }
 }

@@ -1,4 +1,4 @@
-// The text form of the settings in the browser's storage: written when a setting changes, read once.
+// The settings as text in the browser's storage: written when one changes, read once.
 #include "app/web/stored_data.h"
 
 #include <charconv>

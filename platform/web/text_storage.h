@@ -39,8 +39,7 @@ class TTextStorage : public TStorage {
   // Reads the latest text of the key again right before the write, so a blob another tab stored
   // since this game's load is built on. Tabs share no lock: each tab's read and write follow each
   // other in one turn of its script, which leaves another tab no more than that moment.
-  TBlobSave Update(const char* name, std::span<unsigned char> buffer,
-                   TBlobUpdate& update) override;
+  TBlobSave Update(const char* name, std::span<unsigned char> buffer, TBlobUpdate& update) override;
 
   // Plain text values beside the blobs (the settings). LoadText is false when the key holds
   // nothing or more than out can take; SaveText false when the shelf refused the text.
