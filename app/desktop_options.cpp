@@ -1,13 +1,18 @@
 // The desktop game's options: read once at start, the settings written again when the game ends.
 #include "app/desktop_options.h"
 
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/file_save.h"
 
 namespace {
 
@@ -70,6 +75,14 @@ void ApplyLine(std::string_view line, TSettings& settings) {
 // An XDG variable counts only when it holds an absolute path.
 std::string Absolute(const std::string& path) {
   return !path.empty() && path.front() == '/' ? path : std::string();
+}
+
+// Why path is no folder we can use, naming it; empty when it is a folder.
+std::string IsFolder(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return path + ": " + std::strerror(ENOTDIR);
+  return {};
 }
 
 std::string Getenv(const char* name) {
@@ -148,32 +161,46 @@ std::string FormatSettings(const TSettings& settings) {
   return out.str();
 }
 
-TSettings LoadSettings(const std::string& path) {
-  // a settings file is a few lines; anything beyond this is not ours
-  constexpr std::streamsize Limit = 4096;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  std::string text(static_cast<size_t>(Limit), '\0');
-  file.read(text.data(), Limit);
-  text.resize(static_cast<size_t>(file.gcount()));
-  return ParseSettings(text);
+TSettingsFile ChooseSettingsFile(const TEnvironment& env) {
+  TSettingsFile file{SettingsPath(env), Absolute(env.XdgConfigHome), false};
+  if (file.Base.empty()) file.Base = env.Home;
+  if (file.Path.empty()) {
+    std::fputs("tarvolin: no HOME and no absolute XDG_CONFIG_HOME; the settings will not be kept\n",
+               stderr);
+  }
+  return file;
 }
 
-bool SaveSettings(const std::string& path, const TSettings& settings) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  fs::create_directories(fs::path(path).parent_path(), error);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file << FormatSettings(settings);
-    file.close();
-    if (file && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+TSettings LoadSettings(TSettingsFile& file) {
+  if (file.Path.empty()) return {};
+  std::array<unsigned char, SettingsReadLimit> text{};
+  const TBlobLoad load = ReadRegularFile(file.Path.c_str(), text, SystemFileCalls());
+  if (load.State == TBlobState::Missing) return {};
+  if (load.State != TBlobState::Whole) {
+    // whatever is there stays as it is: the player may mend it, the game goes on with defaults
+    file.ReadOnly = true;
+    std::fprintf(stderr, "tarvolin: %s cannot be read (%s); the settings will not be saved\n",
+                 file.Path.c_str(), load.Cause);
+    return {};
   }
-  const int failure = errno;
-  std::remove(temp.c_str());
-  std::fprintf(stderr, "tarvolin: %s could not be saved: %s\n", path.c_str(),
-               std::strerror(failure));
+  return ParseSettings({reinterpret_cast<const char*>(text.data()), load.Size});
+}
+
+bool SaveSettings(const TSettingsFile& file, const TSettings& settings) {
+  if (file.ReadOnly || file.Path.empty()) return false;
+  const std::string text = FormatSettings(settings);
+  std::string problem = MakeFoldersFor(file.Path, file.Base);
+  if (problem.empty()) {
+    TFilePath target;
+    if (FindSaveTarget(file.Path.c_str(), target) &&
+        ReplaceFile(target.data(),
+                    {reinterpret_cast<const unsigned char*>(text.data()), text.size()},
+                    SystemFileCalls())) {
+      return true;
+    }
+    problem = std::strerror(errno);
+  }
+  std::fprintf(stderr, "tarvolin: %s could not be saved: %s\n", file.Path.c_str(), problem.c_str());
   return false;
 }
 
@@ -195,4 +222,33 @@ std::string WinnersPath(const TEnvironment& env, std::string_view dataDir, bool 
   if (base.empty() && !env.Home.empty()) base = env.Home + "/.local/share";
   if (base.empty()) return std::string(WinnersFile);
   return base + "/tarvolin/" + std::string(WinnersFile);
+}
+
+std::string WinnersBase(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir) {
+  if (!dataDir.empty() || inWorkingDir) return {};
+  const std::string base = Absolute(env.XdgDataHome);
+  return base.empty() ? env.Home : base;
+}
+
+std::string MakeFoldersFor(const std::string& path, const std::string& base) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) return {};  // the working directory
+  // the folders to make: the whole path, or only what lies below base
+  fs::path made;
+  fs::path missing = folder;
+  if (!base.empty()) {
+    if (const std::string problem = IsFolder(base); !problem.empty()) return problem;
+    made = base;
+    missing = folder.lexically_relative(base);
+    if (missing.empty() || *missing.begin() == "..") return folder.string() + ": not below " + base;
+  }
+  for (const fs::path& part : missing) {
+    if (part == ".") continue;
+    made /= part;
+    if (mkdir(made.c_str(), 0777) == 0) continue;
+    if (errno != EEXIST) return made.string() + ": " + std::strerror(errno);
+    if (const std::string problem = IsFolder(made.string()); !problem.empty()) return problem;
+  }
+  return {};
 }

@@ -2,6 +2,7 @@
 // places of its files. Plain data and files only, so the tests reach them without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv);
 // The text --help prints.
 std::string UsageText();
 
+// The environment the places depend on; an empty string stands for an unset variable.
+struct TEnvironment {
+  std::string Home;
+  std::string XdgConfigHome;
+  std::string XdgDataHome;
+};
+TEnvironment ReadEnvironment();
+
 // Settings kept between runs
 
 struct TSettings {
@@ -37,21 +46,31 @@ struct TSettings {
 // setting keeps its default; any text at all gives settings the game can run with.
 TSettings ParseSettings(std::string_view text);
 std::string FormatSettings(const TSettings& settings);
-// The defaults when the file is missing or unreadable.
-TSettings LoadSettings(const std::string& path);
-// Writes beside and renames over the old file, so a failed write keeps it. False on failure,
-// with the reason on stderr.
-bool SaveSettings(const std::string& path, const TSettings& settings);
+
+// A settings file is a few lines; a load reads no more than this, the rest is not ours.
+inline constexpr std::size_t SettingsReadLimit = 4096;
+
+// The settings file of this run: chosen once at start, read once, written when the game ends.
+struct TSettingsFile {
+  std::string Path;       // empty when the settings cannot be kept: there is no place for them
+  std::string Base;       // the folder that is there already: the XDG folder or the home; the
+                          // folders between it and the file are made by the first save
+  bool ReadOnly = false;  // set by a load that found a file it could not read
+};
+// Where the settings are kept. Without a home and a config folder they are not kept, and the
+// player is told so once on stderr.
+TSettingsFile ChooseSettingsFile(const TEnvironment& env);
+// The defaults when the file is missing or cannot be read. A file that is there but cannot be
+// read (no permission, not a regular file: a named pipe is not waited for) makes the file
+// read-only, with one line on stderr naming it.
+TSettings LoadSettings(TSettingsFile& file);
+// Replaces the file whole or not at all (a private temporary file beside it, synced and renamed
+// onto it; onto a symbolic link's target, so a linked file stays linked). Makes the missing
+// folders below file.Base, never Base itself. False on failure, with the reason on stderr; false
+// and nothing written, no word said, when the file is read-only (the player was told at the load).
+bool SaveSettings(const TSettingsFile& file, const TSettings& settings);
 
 // Places of the files
-
-// The environment the places depend on; an empty string stands for an unset variable.
-struct TEnvironment {
-  std::string Home;
-  std::string XdgConfigHome;
-  std::string XdgDataHome;
-};
-TEnvironment ReadEnvironment();
 
 // $XDG_CONFIG_HOME/tarvolin/settings, else ~/.config/tarvolin/settings; empty without a home.
 std::string SettingsPath(const TEnvironment& env);
@@ -59,3 +78,10 @@ std::string SettingsPath(const TEnvironment& env);
 // is there; else $XDG_DATA_HOME/tarvolin/ruzev.dat (~/.local/share by default); the working
 // directory when there is no home at all.
 std::string WinnersPath(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir);
+// The folder that must be there before the folders of the winners file at WinnersPath are made:
+// the XDG data folder or the home; empty when every missing folder may be made (--data-dir).
+std::string WinnersBase(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir);
+// Makes the missing folders between base and the file at path; base itself must be there. With
+// an empty base every missing folder is made. Returns why the folder is not there, naming it;
+// empty when it is there.
+std::string MakeFoldersFor(const std::string& path, const std::string& base);

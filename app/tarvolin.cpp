@@ -67,9 +67,13 @@ std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& en
   std::error_code error;
   const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
   const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  return folder.string();
+  // a missing home is not made: the save then fails and says so
+  const std::string problem = MakeFoldersFor(path, WinnersBase(env, line.DataDir, inWorkingDir));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tarvolin: the folder of %s cannot be made: %s\n", path.c_str(),
+                 problem.c_str());
+  }
+  return std::filesystem::path(path).parent_path().string();
 }
 
 // Creating the form computes the game's six sound effects, which takes about as long as opening
@@ -116,9 +120,8 @@ int main(int argc, char** argv) {
   }
   SetExecutablePath(ExecutablePath(argv[0]));
   const TEnvironment env = ReadEnvironment();
-  const std::string settingsPath = SettingsPath(env);
-  TSettings remembered;
-  if (!settingsPath.empty()) remembered = LoadSettings(settingsPath);
+  TSettingsFile settingsFile = ChooseSettingsFile(env);
+  const TSettings remembered = LoadSettings(settingsFile);
   const bool windowed = line.Windowed.value_or(remembered.Windowed);
   TFileStorage winners(ChooseWinnersFolder(line, env));
   try {
@@ -129,8 +132,8 @@ int main(int argc, char** argv) {
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded() && !settingsPath.empty()) {
-      SaveSettings(settingsPath, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
+    if (game.Loaded()) {
+      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
     }
     if (platform.WindowGone()) std::_Exit(result);
     return result;

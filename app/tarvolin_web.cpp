@@ -1,9 +1,10 @@
 // tarvolin_web: the game in the browser. The page's script starts it, calls it when a tick may be
-// due and for every pointer event, and (on a test page) drives ticks and the mouse one by one and
-// reads the state and the back buffer.
+// due, for every pointer event and when another tab stored winners, and (on a test page) drives
+// ticks and the mouse one by one and reads the state and the back buffer.
 #include <emscripten.h>
 
 #include <array>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "engine/globals.h"
 #include "engine/shell/form.h"
 #include "engine/shell/input.h"
-#include "platform/file_storage.h"
+#include "engine/ui/winners_file.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/letterbox.h"
 #include "platform/tick_clock.h"
 #include "platform/web/browser_platform.h"
+#include "platform/web/browser_shelf.h"
+#include "platform/web/text_storage.h"
 
 namespace {
 
@@ -60,17 +63,18 @@ TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
 struct TWebGame {
   TWebGame(bool testPageGiven, int seed)
       : testPage(testPageGiven),
-        storage(testPage ? "tarvolin-test." : "tarvolin."),
+        local(shelf, testPage ? "tarvolin-test." : "tarvolin."),
+        storage(local),
         testBackend(page),
-        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, winnersFolder,
+        form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, local,
              WebOptions(testPage, seed, storage)) {}
 
   bool testPage;  // ticks and mouse come from the test, not from the clock and the pointer
   BrowserPlatform page;
-  BrowserStorage storage;
+  TBrowserShelf shelf;
+  TTextStorage local;      // the winners, which the game loads and saves itself, and the settings
+  BrowserStorage storage;  // the settings
   TestPageBackend testBackend;
-  // ruzev.dat in the working directory of the in-memory file system, which storage mirrors
-  TFileStorage winnersFolder;
   TForm1 form;
   PointerInput pointer;
   TickClock clock{FrameTimer::IntervalMs};
@@ -101,8 +105,8 @@ void KeepSettings() {
   Game->storage.KeepSettings(CurrentSettings());
 }
 
-// One tick of the frame timer, then whatever it saved goes to the browser's storage. A picture
-// that cannot be loaded stops the game with a message.
+// One tick of the frame timer, then changed settings go to the browser's storage. A picture that
+// cannot be loaded stops the game with a message.
 void RunTick() {
   if (Stopped()) return;
   try {
@@ -112,7 +116,6 @@ void RunTick() {
     BrowserPlatform::ReportFailure(failure.what());
     return;
   }
-  Game->storage.KeepWinnersFile();
   KeepSettings();
 }
 
@@ -131,7 +134,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
   if (Game != nullptr) return;
   Game = new TWebGame(testPage != 0, seed);
-  Game->storage.RestoreWinnersFile();
   BrowserPlatform::PrepareWaves(Game->form.DXWaveList1);
   Game->form.FormCreate();
 }
@@ -166,6 +168,14 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ct
       static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
   TInputEvent event;
   if (Game->pointer.Translate(pointer, event)) DeliverInput(Game->form, event);
+}
+
+// Another tab stored something under key: when it is this game's winners, the ones this tab has
+// not seen join its tables, so it shows what the other one saved. A winner being entered here
+// waits: its save builds on the latest table anyway, and a merge now could move its place.
+EMSCRIPTEN_KEEPALIVE void web_storage_changed(const char* key) {
+  if (Stopped() || TickCount <= LoadTick || Screen == ScreenWinnerEntry) return;
+  if (std::strcmp(key, Game->local.KeyOf(WinnersFileName)) == 0) MergeStoredWinners();
 }
 
 // Where the canvas lies in a window of width x height CSS pixels: left, top, width, height.

@@ -45,7 +45,7 @@ target_compile_options(tarvolin_web PRIVATE ${TARVOLIN_WARNINGS} -fexceptions)
 # the art lies in the in-memory file system's root, where the game looks first
 target_compile_definitions(tarvolin_web PRIVATE TARVOLIN_DATA_DIR="/")
 set(WEB_EXPORTS _main _web_start _web_run _web_pointer _web_layout _web_test_tick _web_test_move
-  _web_test_press _web_test_release _web_test_state _web_test_frame)
+  _web_test_press _web_test_release _web_test_state _web_test_frame _web_storage_changed)
 list(JOIN WEB_EXPORTS "," WEB_EXPORT_LIST)
 # LZ4 packs the art (5.4 MB of bitmaps) into 1.5 MB, for hosts that serve files uncompressed
 target_link_options(tarvolin_web PRIVATE
@@ -53,7 +53,7 @@ target_link_options(tarvolin_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sLZ4=1
   -sEXPORTED_FUNCTIONS=${WEB_EXPORT_LIST}
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,HEAPU8,HEAP32
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,HEAPU8,HEAP32
   --preload-file ${WEB_ART_DIR}/res@/res
   --exclude-file ${WEB_ART_DIR}/res/.stamp)
 set_target_properties(tarvolin_web PROPERTIES OUTPUT_NAME tarvolin SUFFIX .js

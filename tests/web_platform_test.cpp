@@ -2,6 +2,7 @@
 // text of the winners file and the settings, and the back buffer widened to RGBA.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/web/pointer_input.h"
 #include "app/web/stored_data.h"
 #include "engine/ui/winners_file.h"
+#include "platform/web/blob_text.h"
 #include "platform/web/rgba_frame.h"
 
 namespace {
@@ -96,39 +98,58 @@ TEST(WebPointer, CtrlIsPassedOn) {
 // STORED TEXT
 
 TEST(WebStorage, WinnersBytesSurviveTheirText) {
-  std::array<uint8_t, WinnersFileSize> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+  std::array<unsigned char, WinnersFileSize> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
   std::array<char, 2 * WinnersFileSize + 1> text{};
   EncodeHex(bytes, text);
   EXPECT_EQ(std::string(text.data()).size(), 2 * WinnersFileSize);
-  std::array<uint8_t, WinnersFileSize> back{};
-  const THexDecoded decoded = DecodeHex(text.data(), back);
-  EXPECT_EQ(decoded.Bytes, WinnersFileSize);
-  EXPECT_TRUE(decoded.Whole);
+  std::array<unsigned char, WinnersFileSize> back{};
+  const TBlobLoad load = DecodeBlobText(text.data(), back);
+  EXPECT_EQ(load.State, TBlobState::Whole);
+  EXPECT_EQ(load.Size, WinnersFileSize);
   EXPECT_EQ(back, bytes);
 }
 
-TEST(WebStorage, DamagedWinnersTextKeepsTheBytesBeforeTheDamage) {
-  std::array<uint8_t, 4> out{};
+// Stored text is read as a file with the same damage would be: text beyond the table is ignored
+// as a longer file's bytes are, so a whole table followed by one character too many or by a
+// newline still gives all its records and may be saved again; a damaged character stops the
+// reading, and the bytes before it are given, never to be overwritten.
+TEST(WebStorage, DamagedWinnersTextKeepsWhatCanBeRead) {
+  std::array<unsigned char, WinnersFileSize> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<unsigned char>(i * 7 + 3);
+  std::array<char, 2 * WinnersFileSize + 1> hex{};
+  EncodeHex(table, hex);
+  const std::string whole = hex.data();
+
   const struct {
-    const char* Text;
+    std::string Text;
+    TBlobState State;
     std::size_t Bytes;
-    bool Whole;
   } cases[] = {
-      {"", 0, true},             // no bytes: the game reads empty tables
-      {"00ff10Aa", 4, true},     // either letter case
-      {"00ff1", 2, false},       // half a byte at the end
-      {"0g11", 0, false},        // not a hex digit
-      {"0011 22", 2, false},     // a space
-      {"0011223344", 4, false},  // more than the file holds
+      {whole, TBlobState::Whole, WinnersFileSize},
+      {whole + "0", TBlobState::Whole, WinnersFileSize},   // one character too many
+      {whole + "\n", TBlobState::Whole, WinnersFileSize},  // a newline from a copy by hand
+      {whole + "zz", TBlobState::Whole, WinnersFileSize},
+      {whole.substr(0, 320) + "\r\n", TBlobState::Whole, 160},  // ten records
+      {"", TBlobState::Whole, 0},
+      {whole.substr(0, 321), TBlobState::Partial, 160},  // half a byte at the end
+      {whole.substr(0, 320) + "g" + whole.substr(321), TBlobState::Partial, 160},
+      {whole.substr(0, 320) + " " + whole.substr(320), TBlobState::Partial, 160},
+      {"g" + whole, TBlobState::Unreadable, 0},
   };
   for (const auto& c : cases) {
-    const THexDecoded decoded = DecodeHex(c.Text, out);
-    EXPECT_EQ(decoded.Bytes, c.Bytes) << '"' << c.Text << '"';
-    EXPECT_EQ(decoded.Whole, c.Whole) << '"' << c.Text << '"';
+    std::array<unsigned char, WinnersFileSize> out{};
+    const TBlobLoad load = DecodeBlobText(c.Text.c_str(), out);
+    const std::string shown = c.Text.size() > 8 ? "..." + c.Text.substr(c.Text.size() - 8) : c.Text;
+    EXPECT_EQ(load.State, c.State) << '"' << shown << "\" of " << c.Text.size();
+    EXPECT_EQ(load.Size, c.Bytes) << '"' << shown << "\" of " << c.Text.size();
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(load.Size),
+                           table.begin()));
+    EXPECT_EQ(load.Cause == nullptr, c.State == TBlobState::Whole);
   }
-  DecodeHex("00ff10Aa", out);
-  EXPECT_EQ(out, (std::array<uint8_t, 4>{0x00, 0xff, 0x10, 0xaa}));
+  std::array<unsigned char, 4> letters{};
+  DecodeBlobText("00ff10Aa", letters);  // either letter case
+  EXPECT_EQ(letters, (std::array<unsigned char, 4>{0x00, 0xff, 0x10, 0xaa}));
 }
 
 TEST(WebStorage, SettingsTextRoundTripsAndRefusesWhatTheButtonsCannotLeave) {

@@ -1,23 +1,12 @@
-// What the web version keeps in the browser's localStorage, as text: the winners file's bytes in
-// hexadecimal and the three settings the player changes with the buttons. Stored text may have
-// been damaged or edited by hand; decoding keeps only what we could have written.
+// What the web version keeps in the browser's localStorage beside the winners (which the storage
+// keeps as hex text): the three settings the player changes with the buttons. Stored text may
+// have been damaged or edited by hand; decoding keeps only what we could have written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-
-// Two hex digits per byte and a closing zero; out must hold 2 * bytes.size() + 1 characters.
-void EncodeHex(std::span<const uint8_t> bytes, std::span<char> out);
-// Decodes hex text into out. Damaged text (a character that is not a hex digit, half a byte at
-// the end, more bytes than out holds) keeps the whole bytes before the damage, so the complete
-// records in front of it are not lost.
-struct THexDecoded {
-  std::size_t Bytes = 0;  // decoded into out
-  bool Whole = true;      // false when the text was damaged
-};
-THexDecoded DecodeHex(const char* text, std::span<uint8_t> out);
 
 // The settings as the buttons leave them.
 struct TStoredSettings {

@@ -216,6 +216,16 @@ void SaveWinners() {
   Known = Merged;
 }
 
+void MergeStoredWinners() {
+  if (ReadOnly || Storage == nullptr) return;
+  const TBlobLoad load = Storage->Load(WinnersFileName, WinnersImage);
+  if (load.State == TBlobState::Partial || load.State == TBlobState::Unreadable) return;
+  DecodeTable(load.Size, Latest);
+  MergeLatest();
+  PutIntoMemory(Merged);
+  Known = Latest;  // seen now: what this game has pushed out of it stays out
+}
+
 bool WinnersReadOnly() {
   return ReadOnly;
 }

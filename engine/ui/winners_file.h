@@ -37,6 +37,11 @@ void LoadWinners();
 // written. A failed save shows a notice and one line on stderr; the game goes on. Does nothing
 // while the table is read-only.
 void SaveWinners();
+// Called when another game has saved winners meanwhile (another tab of the web page): reads the
+// file and adds the winners this game has not seen to its tables, as a save does, without writing.
+// Winners of this game that are not saved yet stay. Does nothing while the table is read-only or
+// when the file cannot be read whole.
+void MergeStoredWinners();
 // True after a load that found a file it could not read.
 bool WinnersReadOnly();
 // Back to the start: writable, nothing seen in storage yet. The storage stays.

@@ -1,8 +1,8 @@
 // The web version in Debian's chromium, driven by playwright-core: the page loads cleanly and
 // shows the opening screen; on the test page a scripted game gives, frame by frame and pixel for
 // pixel, what the headless runner gives for the same script, and the same state; real pointer
-// events start a game and lift a row; the winners survive a reload and damaged storage gives
-// defaults. Serves the bundle itself on 127.0.0.1 and stops by itself.
+// events start a game and lift a row; the winners survive a reload, damaged storage gives what
+// can be read, two tabs keep each other's winners and a refused save is reported. Serves the bundle itself on 127.0.0.1 and stops by itself.
 //
 //   node browser_test.mjs [--site DIR] [--runner FILE] [--shots DIR]
 import { execFileSync } from 'node:child_process';
@@ -386,35 +386,50 @@ async function testTouch(browser, base) {
   await context.close();
 }
 
+// Plays the scripted game on a test page that has ticked nothing yet, ends it with ENDE and
+// enters the name spelled with the letters A..E. Returns the score, the game type's index and the
+// state after ENTER.
+const LetterX = { A: 102, B: 122, C: 142, D: 162, E: 182 };
+async function clickOnTestPage(page, x, y) {
+  await hook.move(page, x, y);
+  await hook.press(page, 'left', false);
+  await hook.tick(page, 1);
+  await hook.release(page, 'left');
+  await hook.tick(page, 2);
+}
+async function playToWinnerEntry(page) {
+  const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
+  await runScript(page, lines, async () => {}, async () => {});
+  const score = (await hook.state(page)).Score;
+  check(score > 0, `the scripted game scores (${score})`);
+  await clickOnTestPage(page, 54, 546);  // ENDE
+  await hook.tick(page, 5);
+  check((await hook.state(page)).Screen === 4, 'ENDE brings the winner entry');
+  return score;
+}
+async function enterName(page, name) {
+  for (const letter of name) await clickOnTestPage(page, LetterX[letter], 370);
+  await shot(page, 'winner-entry-typed');
+  await clickOnTestPage(page, 52, 398);  // ENTER
+  return hook.state(page);
+}
+async function playAndEnter(page, name) {
+  const score = await playToWinnerEntry(page);
+  await shot(page, 'winner-entry');
+  const before = await enterName(page, name);
+  const type = before.GameMode - 1;
+  check(before.WinnerNames[type][0] === name && before.WinnerScores[type][0] === score,
+    `the winner is entered (${before.WinnerNames[type][0]}, ${before.WinnerScores[type][0]})`);
+  return { score, type, before };
+}
+
 // A game on the test page ends with a winner entry; the name and score are still there after a
 // reload. Damaged stored winners keep what lies before the damage, without a crash.
 async function testWinnersSurviveReload(browser, base) {
   const { context, page } = await openPage(browser, base + '/?test&seed=3', 'winners');
   await page.evaluate(() => localStorage.clear());
   await reload(page);
-  const lines = fs.readFileSync(scriptPath, 'utf8').split('\n');
-  await runScript(page, lines, async () => {}, async () => {});
-  const click = async (x, y) => {
-    await hook.move(page, x, y);
-    await hook.press(page, 'left', false);
-    await hook.tick(page, 1);
-    await hook.release(page, 'left');
-    await hook.tick(page, 2);
-  };
-  const score = (await hook.state(page)).Score;
-  check(score > 0, `the scripted game scores (${score})`);
-  await click(54, 546);  // ENDE
-  await hook.tick(page, 5);
-  check((await hook.state(page)).Screen === 4, 'ENDE brings the winner entry');
-  await shot(page, 'winner-entry');
-  await click(102, 370);  // the letter A
-  await click(122, 370);  // B
-  await shot(page, 'winner-entry-typed');
-  await click(52, 398);  // ENTER
-  const before = await hook.state(page);
-  const type = before.GameMode - 1;
-  check(before.WinnerNames[type][0] === 'AB' && before.WinnerScores[type][0] === score,
-    `the winner is entered (${before.WinnerNames[type][0]}, ${before.WinnerScores[type][0]})`);
+  const { score, type, before } = await playAndEnter(page, 'AB');
   const stored = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
   check(stored !== null && stored.length === 2 * 976, 'the winners file is stored as its 976 bytes');
 
@@ -486,6 +501,75 @@ async function testSettingsSurviveReload(browser, base) {
   await context.close();
 }
 
+// A whole table with one character too many, or with a newline, still gives every record.
+async function testLongStoredWinners(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=3', 'long winners');
+  await page.evaluate(() => localStorage.clear());
+  await reload(page);
+  const { score, type } = await playAndEnter(page, 'AB');
+  const stored = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
+  for (const [what, text] of [['one character too many', stored + '0'], ['a newline', stored + '\n']]) {
+    await page.evaluate((t) => localStorage.setItem('tarvolin-test.ruzev.dat', t), text);
+    await reload(page);
+    await hook.tick(page, 11);
+    const state = await hook.state(page);
+    check(state.WinnerNames[type][0] === 'AB' && state.WinnerScores[type][0] === score,
+      `stored winners with ${what} keep every record`);
+  }
+  await context.close();
+}
+
+// Two tabs of the same page: each save builds on what the other stored, so both winners are
+// kept, and a tab shows the other's winner without a reload.
+async function testTwoTabs(browser, base) {
+  const { context, page: first } = await openPage(browser, base + '/?test&seed=3', 'first tab');
+  await first.evaluate(() => localStorage.clear());
+  await reload(first);
+  const second = await context.newPage();
+  second.on('pageerror', (error) => failures.push('second tab: page error: ' + error.message));
+  await second.goto(base + '/?test&seed=3');
+  await second.evaluate(() => window.tarvolin.ready);
+  // both games reach the winner entry before either saves
+  const score = await playToWinnerEntry(first);
+  await playToWinnerEntry(second);
+  const firstState = await enterName(first, 'AB');
+  const type = firstState.GameMode - 1;
+  const secondState = await enterName(second, 'CD');
+  const names = (state) => state.WinnerNames[type].slice(0, 2).join(' ');
+  check(names(secondState) === 'AB CD' || names(secondState) === 'CD AB',
+    `the second tab's save keeps the first tab's winner (${names(secondState)})`);
+  const seen = await first.waitForFunction((t) => {
+    const winners = window.tarvolin.state().WinnerNames[t];
+    return winners.includes('AB') && winners.includes('CD');
+  }, type, { timeout: 3000 }).then(() => true).catch(() => false);
+  check(seen, `the first tab shows the second tab's winner (${names(await hook.state(first))})`);
+  await reload(first);
+  await hook.tick(first, 11);
+  const reloaded = await hook.state(first);
+  check(reloaded.WinnerNames[type].includes('AB') && reloaded.WinnerNames[type].includes('CD') &&
+    reloaded.WinnerScores[type][1] === score, 'both winners are stored');
+  await context.close();
+}
+
+// A storage that refuses to store (full, or forbidden): the player is told, the winner stays in
+// the table of this visit, and the stored table is the old one.
+async function testRefusedStorage(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=3', 'refused storage');
+  await page.evaluate(() => localStorage.clear());
+  await reload(page);
+  const said = [];
+  page.on('console', (message) => said.push(message.text()));
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('the quota is used up', 'QuotaExceededError'); };
+  });
+  await playAndEnter(page, 'AB');
+  check(said.some((text) => text.includes('could not be saved') && text.includes('quota')),
+    `a refused save is reported (${said.filter((t) => t.includes('tarvolin')).join(' / ')})`);
+  check(await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat')) === null,
+    'nothing is stored when the storage refuses');
+  await context.close();
+}
+
 const server = await serve(siteDir);
 const base = 'http://127.0.0.1:' + server.address().port;
 const browser = await chromium.launch({
@@ -500,6 +584,9 @@ try {
   await testTouch(browser, base);
   await testWinnersSurviveReload(browser, base);
   await testSettingsSurviveReload(browser, base);
+  await testLongStoredWinners(browser, base);
+  await testTwoTabs(browser, base);
+  await testRefusedStorage(browser, base);
 } catch (error) {
   failures.push('the test stopped: ' + (error.stack ?? error));
 } finally {

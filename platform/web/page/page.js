@@ -176,6 +176,15 @@
   document.addEventListener('visibilitychange', runTicks);
 
   // ---------------------------------------------------------------------------------------------
+  // OTHER TABS
+  // A tab of the same page that stores its winners tells this one, which reads them again.
+
+  window.addEventListener('storage', (event) => {
+    if (!started || event.storageArea !== localStorage || event.key === null) return;
+    Module.ccall('web_storage_changed', null, ['string'], [event.key]);
+  });
+
+  // ---------------------------------------------------------------------------------------------
   // THE TEST HOOK
   // ?test&seed=N: the load tick seeds Random with N, no tick runs by itself, and the test drives
   // ticks and the mouse (in game pixels) one by one, as the headless runner's script does.
