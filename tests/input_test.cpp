@@ -13,6 +13,7 @@
 #include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
+#include "platform/memory_storage.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -203,7 +204,8 @@ class FixedClockBackend : public HeadlessBackend {
 std::vector<int32_t> DrawsAfterLoad(FixedClockBackend& backend, const TGameOptions& options) {
   ResetAllState();
   FindArtBesideThisProgram();
-  TForm1 form(backend, options);
+  TMemoryStorage storage;
+  TForm1 form(backend, storage, options);
   form.FormCreate();
   while (TickCount <= LoadTick) form.DXTimer1Timer(0);
   return {Random(1000000), Random(1000000), Random(1000000)};
