@@ -170,12 +170,13 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ct
   if (Game->pointer.Translate(pointer, event)) DeliverInput(Game->form, event);
 }
 
-// Another tab stored something under key: when it is this game's winners, the ones this tab has
-// not seen join its tables, so it shows what the other one saved. A winner being entered here
-// waits: its save builds on the latest table anyway, and a merge now could move its place.
+// Another tab stored something under key: when it is this game's winners, the next tick adds
+// the ones this tab has not seen to its tables, so it shows what the other one saved.
 EMSCRIPTEN_KEEPALIVE void web_storage_changed(const char* key) {
-  if (Stopped() || TickCount <= LoadTick || Screen == ScreenWinnerEntry) return;
-  if (std::strcmp(key, Game->local.KeyOf(WinnersFileName)) == 0) MergeStoredWinners();
+  if (Stopped()) return;
+  if (std::strcmp(key, Game->local.KeyOf(WinnersFileName)) == 0) {
+    Game->form.Request(TGameRequest::MergeStoredWinners);
+  }
 }
 
 // Where the canvas lies in a window of width x height CSS pixels: left, top, width, height.

@@ -12,6 +12,7 @@
 #include "engine/shell/drawing.h"
 #include "engine/ui/buttons.h"
 #include "engine/ui/text.h"
+#include "engine/ui/winners_file.h"
 #include "engine/world/pool.h"
 #include "platform/memory_storage.h"
 #include "tests/test_support.h"
@@ -268,6 +269,37 @@ TEST(PausePicture, DimsTheShownFrameUnderTheSameTextAsBefore) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(dimmed, 100000) << "the frame is not blank";
+}
+
+// The winners file with one record: type 2, place 1, "ZED" with 500 points.
+std::vector<unsigned char> FileWithOneWinner() {
+  std::vector<unsigned char> bytes(WinnersFileSize, 0);
+  const std::size_t at = WinnerRecordsPerType * WinnerRecordSize;  // type 2, place 1
+  bytes[at] = 3;
+  bytes[at + 1] = 'Z';
+  bytes[at + 2] = 'E';
+  bytes[at + 3] = 'D';
+  bytes[at + WinnerScoreOffset] = 500 & 0xFF;
+  bytes[at + WinnerScoreOffset + 1] = 500 >> 8;
+  return bytes;
+}
+
+TEST(GameRequests, WinnersAnotherGameStoredJoinTheTablesAtTheNextTickButNotOnTheWinnerEntry) {
+  for (const bool onWinnerEntry : {false, true}) {
+    TMemoryStorage storage;
+    TGameOptions seeded;
+    seeded.FixedSeed = 1;
+    THeadlessGame game(storage, seeded);
+    FindArtBesideThisProgram();
+    game.Load();
+    storage.Blobs[WinnersFileName] = FileWithOneWinner();
+    if (onWinnerEntry) Screen = ScreenWinnerEntry;
+    game.Form.Request(TGameRequest::MergeStoredWinners);
+    EXPECT_EQ(WinnerScores[2][1], 0) << "nothing changes between ticks";
+    game.Tick();
+    EXPECT_EQ(WinnerScores[2][1], onWinnerEntry ? 0 : 500) << onWinnerEntry;
+    EXPECT_EQ(storage.Saves, 0) << "a merge reads and never writes";
+  }
 }
 
 }  // namespace

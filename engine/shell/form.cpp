@@ -136,6 +136,11 @@ void TForm1::CarryOutRequests() {
       case TGameRequest::ConfirmWinner:
         if (Screen == ScreenWinnerEntry) ConfirmWinner();
         break;
+      case TGameRequest::MergeStoredWinners:
+        // a winner being entered waits: its save merges the latest tables anyway, and a merge
+        // now could move the place it is shown on
+        if (Screen != ScreenWinnerEntry) MergeStoredWinners();
+        break;
       case TGameRequest::Leave:
         break;  // kept apart, never queued
     }

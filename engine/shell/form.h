@@ -45,6 +45,9 @@ enum class TGameRequest {
   TypeLetter,     // the winner entry: a letter A..Z is appended as a click on it would
   EraseLetter,    // the winner entry: the last letter is removed
   ConfirmWinner,  // the ENTER button's action, on the winner entry only
+  // another game saved winners (another tab of the web page): those not seen yet join the
+  // tables, except on the winner entry
+  MergeStoredWinners,
   Leave,          // the game is left as by JA: this tick is the last
 };
 
