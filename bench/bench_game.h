@@ -2,7 +2,7 @@
 // then ticked by the benchmarks, with the art found beside the benchmark program.
 #pragma once
 
-#include "app/headless_game.h"
+#include "app/harness/headless_game.h"
 
 class TBenchGame : public THeadlessGame {
  public:

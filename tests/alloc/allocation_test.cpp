@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/headless_game.h"
-#include "app/runner_bot.h"
+#include "app/harness/headless_game.h"
+#include "app/runner/runner_bot.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
-#include "tests/test_support.h"
+#include "tests/support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARVOLIN_COUNTS_ALLOCATIONS 0

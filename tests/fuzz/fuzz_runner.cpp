@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/board_invariants.h"
-#include "app/runner_script.h"
+#include "app/harness/board_invariants.h"
+#include "app/runner/runner_script.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
 #include "engine/shell/form.h"

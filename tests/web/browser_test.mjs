@@ -229,6 +229,8 @@ async function testOpeningScreen(browser, base) {
   check(hint === 'mouse only: drag a full store row onto a bright drop field',
     'the page shows its hint line');
   await shot(page, 'opening-screen');
+  const hookShipped = await page.evaluate(() => typeof Module._web_test_state !== 'undefined');
+  check(!hookShipped, "the players' bundle carries no test hook");
   await context.close();
 }
 
@@ -280,7 +282,7 @@ async function pointerTo(page, x, y) {
 
 // The live page played with the mouse as a player would: START, then lift a full row.
 async function testRealPointer(browser, base) {
-  const { context, page } = await openPage(browser, base + '/', 'live page');
+  const { context, page } = await openPage(browser, base + '/?inspect', 'live page');
   await firstPicture(page);
   const driven = await page.evaluate(() => {
     try { window.tarvolin.tick(1); return true; } catch (e) { return false; }
@@ -372,7 +374,7 @@ async function testTouch(browser, base) {
   const context = await browser.newContext({ viewport: { width: 800, height: 700 }, hasTouch: true });
   const page = await context.newPage();
   page.on('pageerror', (error) => failures.push('touch: page error: ' + error.message));
-  await page.goto(base + '/');
+  await page.goto(base + '/?inspect');
   await firstPicture(page);
   const at = await pagePoint(page, 51, 200);
   const touch = await context.newCDPSession(page);
@@ -464,7 +466,7 @@ async function testWinnersSurviveReload(browser, base) {
 // the level, and the level is still there after a reload. Damaged stored settings give the start
 // values; the test page, which plays the game as it is, ignores stored settings.
 async function testSettingsSurviveReload(browser, base) {
-  const { context, page } = await openPage(browser, base + '/', 'settings');
+  const { context, page } = await openPage(browser, base + '/?inspect', 'settings');
   const settings = async () => {
     await firstPicture(page);
     await page.waitForTimeout(100);

@@ -5,6 +5,9 @@
 (function () {
   const params = new URLSearchParams(location.search);
   const testPage = params.has('test');
+  // the test page, and a player's page asked with ?inspect, load the bundle that carries the hook
+  // through which the state and the back buffer are read
+  const withHook = testPage || params.has('inspect');
   const seed = testPage ? Number.parseInt(params.get('seed') || '1', 10) || 0 : 0;
 
   const canvas = document.getElementById('game');
@@ -210,7 +213,7 @@
     };
   }
 
-  // Reading is allowed on any page; driving only on the test page.
+  // Reading needs the bundle with the hook (?test, ?inspect); driving only the test page.
   window.tarvolin = {
     ready,
     testPage,
@@ -259,4 +262,8 @@
       runTicks();
     },
   };
+
+  const bundle = document.createElement('script');
+  bundle.src = withHook ? 'tarvolin-test.js' : 'tarvolin.js';
+  document.body.appendChild(bundle);
 })();

@@ -1,0 +1,254 @@
+// The desktop game's options: read once at start, the settings written again when the game ends.
+#include "app/desktop/desktop_options.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/file_save.h"
+
+namespace {
+
+constexpr std::string_view WinnersFile = "ruzev.dat";
+
+// Command line
+
+bool Is(const char* arg, std::string_view name) {
+  return name == arg;
+}
+
+// Settings: one table row per key, with the range a stored value must lie in.
+
+struct TSettingKey {
+  std::string_view Key;
+  int32_t Lowest;
+  int32_t Highest;
+  int32_t Step;  // the buttons change the levels in steps of 100 from the start value
+};
+
+constexpr TSettingKey SoundKey{"sound-level", 10000, 50000, 100};
+constexpr TSettingKey LightKey{"light-level", 15000, 50000, 100};
+constexpr TSettingKey SoundOnKey{"sound-on", 0, 1, 1};
+constexpr TSettingKey GameTypeKey{"game-type", 1, 8, 1};
+constexpr TSettingKey WindowedKey{"windowed", 0, 1, 1};
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// The whole value as a number inside the key's range and on its steps; nothing else.
+std::optional<int32_t> ValueFor(const TSettingKey& key, std::string_view value) {
+  int32_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  if (number < key.Lowest || number > key.Highest || number % key.Step != 0) return std::nullopt;
+  return number;
+}
+
+void ApplyLine(std::string_view line, TSettings& settings) {
+  const auto equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::string_view key = Trim(line.substr(0, equals));
+  const std::string_view value = Trim(line.substr(equals + 1));
+  const auto set = [&](const TSettingKey& row, auto& field) {
+    if (key != row.Key) return;
+    if (const auto number = ValueFor(row, value))
+      field = static_cast<std::decay_t<decltype(field)>>(*number);
+  };
+  set(SoundKey, settings.SoundLevel);
+  set(LightKey, settings.LightLevel);
+  set(SoundOnKey, settings.SoundOn);
+  set(GameTypeKey, settings.GameType);
+  set(WindowedKey, settings.Windowed);
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::string Absolute(const std::string& path) {
+  return !path.empty() && path.front() == '/' ? path : std::string();
+}
+
+// Why path is no folder we can use, naming it; empty when it is a folder.
+std::string IsFolder(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return path + ": " + std::strerror(ENOTDIR);
+  return {};
+}
+
+std::string Getenv(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  TCommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (Is(arg, "--help") || Is(arg, "-h")) {
+      line.Help = true;
+    } else if (Is(arg, "--version")) {
+      line.Version = true;
+    } else if (Is(arg, "--windowed")) {
+      line.Windowed = true;
+    } else if (Is(arg, "--fullscreen")) {
+      line.Windowed = false;
+    } else if (Is(arg, "--data-dir")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        line.Error = "--data-dir needs a folder";
+        return line;
+      }
+      line.DataDir = argv[++i];
+    } else if (std::strncmp(arg, "--data-dir=", 11) == 0 && arg[11] != '\0') {
+      line.DataDir = arg + 11;
+    } else {
+      line.Error = std::string("unknown option ") + arg;
+      return line;
+    }
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return "Usage: tarvolin [OPTION]...\n"
+         "TARVOLIN: drop columns of three stones onto the board; three or more touching stones\n"
+         "of one colour explode and score.\n"
+         "\n"
+         "  --windowed        play in a window (F11 or Alt+Enter switches at any time)\n"
+         "  --fullscreen      play on the full screen\n"
+         "  --data-dir DIR    keep the winners file ruzev.dat in DIR\n"
+         "  --help            show this help and leave\n"
+         "  --version         show the version and leave\n"
+         "\n"
+         "Keys: P or Pause pauses, Esc asks to leave, letters, Backspace and Enter spell\n"
+         "a winner's name. Ctrl+click switches the sound on and off.\n"
+         "\n"
+         "The winners are kept in ruzev.dat in the working directory when there is one,\n"
+         "otherwise in $XDG_DATA_HOME/tarvolin (~/.local/share/tarvolin); the settings in\n"
+         "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin).\n";
+}
+
+TSettings ParseSettings(std::string_view text) {
+  TSettings settings;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    ApplyLine(text.substr(0, end), settings);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return settings;
+}
+
+std::string FormatSettings(const TSettings& settings) {
+  std::ostringstream out;
+  out << "# TARVOLIN settings, written when the game ends\n"
+      << SoundKey.Key << '=' << settings.SoundLevel << '\n'
+      << LightKey.Key << '=' << settings.LightLevel << '\n'
+      << SoundOnKey.Key << '=' << (settings.SoundOn ? 1 : 0) << '\n'
+      << GameTypeKey.Key << '=' << settings.GameType << '\n'
+      << WindowedKey.Key << '=' << (settings.Windowed ? 1 : 0) << '\n';
+  return out.str();
+}
+
+TSettingsFile ChooseSettingsFile(const TEnvironment& env) {
+  TSettingsFile file{SettingsPath(env), Absolute(env.XdgConfigHome), false};
+  if (file.Base.empty()) file.Base = env.Home;
+  if (file.Path.empty()) {
+    std::fputs("tarvolin: no HOME and no absolute XDG_CONFIG_HOME; the settings will not be kept\n",
+               stderr);
+  }
+  return file;
+}
+
+TSettings LoadSettings(TSettingsFile& file) {
+  if (file.Path.empty()) return {};
+  std::array<unsigned char, SettingsReadLimit> text{};
+  const TBlobLoad load = ReadRegularFile(file.Path.c_str(), text, SystemFileCalls());
+  if (load.State == TBlobState::Missing) return {};
+  if (load.State != TBlobState::Whole) {
+    // whatever is there stays as it is: the player may mend it, the game goes on with defaults
+    file.ReadOnly = true;
+    std::fprintf(stderr, "tarvolin: %s cannot be read (%s); the settings will not be saved\n",
+                 file.Path.c_str(), load.Cause);
+    return {};
+  }
+  return ParseSettings({reinterpret_cast<const char*>(text.data()), load.Size});
+}
+
+bool SaveSettings(const TSettingsFile& file, const TSettings& settings) {
+  if (file.ReadOnly || file.Path.empty()) return false;
+  const std::string text = FormatSettings(settings);
+  std::string problem = MakeFoldersFor(file.Path, file.Base);
+  if (problem.empty()) {
+    TFilePath target;
+    if (FindSaveTarget(file.Path.c_str(), target) &&
+        ReplaceFile(target.data(),
+                    {reinterpret_cast<const unsigned char*>(text.data()), text.size()},
+                    SystemFileCalls())) {
+      return true;
+    }
+    problem = std::strerror(errno);
+  }
+  std::fprintf(stderr, "tarvolin: %s could not be saved: %s\n", file.Path.c_str(), problem.c_str());
+  return false;
+}
+
+TEnvironment ReadEnvironment() {
+  return {Getenv("HOME"), Getenv("XDG_CONFIG_HOME"), Getenv("XDG_DATA_HOME")};
+}
+
+std::string SettingsPath(const TEnvironment& env) {
+  std::string base = Absolute(env.XdgConfigHome);
+  if (base.empty() && !env.Home.empty()) base = env.Home + "/.config";
+  if (base.empty()) return {};
+  return base + "/tarvolin/settings";
+}
+
+std::string WinnersPath(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir) {
+  if (!dataDir.empty()) return (std::filesystem::path(dataDir) / WinnersFile).string();
+  if (inWorkingDir) return std::string(WinnersFile);
+  std::string base = Absolute(env.XdgDataHome);
+  if (base.empty() && !env.Home.empty()) base = env.Home + "/.local/share";
+  if (base.empty()) return std::string(WinnersFile);
+  return base + "/tarvolin/" + std::string(WinnersFile);
+}
+
+std::string WinnersBase(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir) {
+  if (!dataDir.empty() || inWorkingDir) return {};
+  const std::string base = Absolute(env.XdgDataHome);
+  return base.empty() ? env.Home : base;
+}
+
+std::string MakeFoldersFor(const std::string& path, const std::string& base) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) return {};  // the working directory
+  // the folders to make: the whole path, or only what lies below base
+  fs::path made;
+  fs::path missing = folder;
+  if (!base.empty()) {
+    if (const std::string problem = IsFolder(base); !problem.empty()) return problem;
+    made = base;
+    missing = folder.lexically_relative(base);
+    if (missing.empty() || *missing.begin() == "..") return folder.string() + ": not below " + base;
+  }
+  for (const fs::path& part : missing) {
+    if (part == ".") continue;
+    made /= part;
+    if (mkdir(made.c_str(), 0777) == 0) continue;
+    if (errno != EEXIST) return made.string() + ": " + std::strerror(errno);
+    if (const std::string problem = IsFolder(made.string()); !problem.empty()) return problem;
+  }
+  return {};
+}

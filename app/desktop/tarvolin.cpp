@@ -1,0 +1,143 @@
+// tarvolin: the game on the desktop. Reads the command line and the remembered settings, chooses
+// where the winners are kept, opens the display and the speakers and runs the game; the settings
+// are written back when it ends.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/desktop/desktop_game.h"
+#include "app/desktop/desktop_options.h"
+#include "engine/globals.h"
+#include "engine/shell/assets.h"
+#include "engine/ui/winners_file.h"
+#include "platform/desktop/sdl_platform.h"
+#include "platform/desktop/start_trace.h"
+#include "platform/file_storage.h"
+#include "platform/stb.h"
+
+#ifndef TARVOLIN_VERSION
+#define TARVOLIN_VERSION "unknown"
+#endif
+
+namespace {
+
+// What the desktop asks of the game: the settings of the last run, put back by the load tick,
+// and "AUS" on the SOUND button while sound is off.
+TGameOptions DesktopOptions(const TSettings& remembered) {
+  TGameOptions options;
+  options.Settings =
+      TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
+                     remembered.LightLevel, remembered.GameType};
+  options.SoundOffShown = true;
+  return options;
+}
+
+// The running executable's own path, so the art beside it is found from any working directory.
+std::string ExecutablePath(const char* argv0) {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self.string();
+  return argv0 != nullptr ? argv0 : "";
+}
+
+// The icon artgen drew, beside the art (the build) or in the icon theme next to it (installed).
+void SetWindowIcon(SdlPlatform& platform) {
+  namespace fs = std::filesystem;
+  const fs::path art = FindArtDirectory();
+  const fs::path icon = "icons/hicolor/64x64/apps/tarvolin.png";
+  for (const fs::path& path : {art / icon, art / ".." / icon}) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    unsigned char* rgba = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+    if (rgba == nullptr) continue;
+    platform.SetIcon(width, height, rgba);
+    stbi_image_free(rgba);
+    return;
+  }
+}
+
+// The folder of the winners file, chosen once before the load tick reads it; "" is the working
+// directory.
+std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& env) {
+  std::error_code error;
+  const bool inWorkingDir = std::filesystem::exists(WinnersFileName, error);
+  const std::string path = WinnersPath(env, line.DataDir, inWorkingDir);
+  // a missing home is not made: the save then fails and says so
+  const std::string problem = MakeFoldersFor(path, WinnersBase(env, line.DataDir, inWorkingDir));
+  if (!problem.empty()) {
+    std::fprintf(stderr, "tarvolin: the folder of %s cannot be made: %s\n", path.c_str(),
+                 problem.c_str());
+  }
+  return std::filesystem::path(path).parent_path().string();
+}
+
+// Creating the form computes the game's six sound effects, which takes about as long as opening
+// the display, where the program mostly waits for SDL and the X server: the form is created on a
+// thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
+void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
+                           const TGameOptions& options, std::optional<DesktopGame>& game) {
+  std::exception_ptr creationFailure;
+  std::thread creator([&] {
+    try {
+      game.emplace(platform, windowed, storage, options);
+      TraceStart("form created");
+    } catch (...) {
+      creationFailure = std::current_exception();  // handed to the main thread, not lost
+    }
+  });
+  try {
+    platform.OpenDisplay(windowed);
+  } catch (...) {
+    creator.join();
+    throw;
+  }
+  creator.join();
+  if (creationFailure) std::rethrow_exception(creationFailure);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TraceStart("main");
+  const TCommandLine line = ParseCommandLine(argc, argv);
+  if (!line.Error.empty()) {
+    std::fprintf(stderr, "tarvolin: %s\nTry 'tarvolin --help'.\n", line.Error.c_str());
+    return 2;
+  }
+  if (line.Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.Version) {
+    std::printf("tarvolin %s\n", TARVOLIN_VERSION);
+    return 0;
+  }
+  SetExecutablePath(ExecutablePath(argv[0]));
+  const TEnvironment env = ReadEnvironment();
+  TSettingsFile settingsFile = ChooseSettingsFile(env);
+  const TSettings remembered = LoadSettings(settingsFile);
+  const bool windowed = line.Windowed.value_or(remembered.Windowed);
+  TFileStorage winners(ChooseWinnersFolder(line, env));
+  try {
+    SdlPlatform platform;
+    std::optional<DesktopGame> created;
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), created);
+    DesktopGame& game = *created;
+    SetWindowIcon(platform);
+    TraceStart("icon set");
+    const int result = game.Run();
+    if (game.Loaded()) {
+      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
+    }
+    if (platform.WindowGone()) std::_Exit(result);
+    return result;
+  } catch (const DisplayError& failure) {
+    std::fprintf(stderr, "tarvolin: %s\n", failure.what());
+    return 1;
+  }
+}

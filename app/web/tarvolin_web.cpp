@@ -1,0 +1,143 @@
+// tarvolin_web: the game in the browser. The page's script starts it, calls it when a tick may be
+// due, for every pointer event and when another tab stored winners. The test page's bundle adds
+// its hook (app/web_test) to drive ticks and the mouse one by one.
+#include <emscripten.h>
+
+#include <array>
+#include <cstring>
+#include <exception>
+
+#include "app/web/web_game.h"
+#include "engine/globals.h"
+#include "engine/shell/input.h"
+#include "engine/ui/winners_file.h"
+#include "platform/letterbox.h"
+
+namespace {
+
+// A test page plays the game as it is, seeded by the test, whose settings start at their fixed
+// values in every run. For the player, the settings of the last visit replace the start values
+// on the load tick.
+TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
+  TGameOptions options;
+  if (testPage) {
+    options.FixedSeed = static_cast<uint64_t>(seed);
+  } else if (const auto stored = storage.LoadSettings()) {
+    TStartSettings settings;
+    settings.SoundOn = static_cast<uint8_t>(stored->SoundOn);
+    settings.SoundLevel = stored->SoundLevel;
+    settings.LightLevel = stored->LightLevel;
+    options.Settings = settings;
+  }
+  return options;
+}
+
+}  // namespace
+
+TWebGame::TWebGame(bool testPageGiven, int seed)
+    : testPage(testPageGiven),
+      local(shelf, testPage ? "tarvolin-test." : "tarvolin."),
+      storage(local),
+      testBackend(page),
+      form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, local,
+           WebOptions(testPage, seed, storage)) {}
+
+TWebGame* Game = nullptr;
+
+bool Stopped() {
+  return Game == nullptr || Game->failed || Game->form.Closed() || Game->page.Closed();
+}
+
+namespace {
+
+TStoredSettings CurrentSettings() {
+  return {SoundOn, SoundLevel, LightLevel};
+}
+
+// From the load tick on, every change of the player's settings is stored; the test page keeps
+// none.
+void KeepSettings() {
+  if (Game->testPage || TickCount <= LoadTick) return;
+  Game->storage.KeepSettings(CurrentSettings());
+}
+
+}  // namespace
+
+void RunTick() {
+  if (Stopped()) return;
+  try {
+    Game->form.DXTimer1Timer(0);
+  } catch (const std::exception& failure) {
+    Game->failed = true;
+    BrowserPlatform::ReportFailure(failure.what());
+    return;
+  }
+  KeepSettings();
+}
+
+extern "C" {
+
+// Creates the form. A test page seeds Random with `seed` on the load tick and keeps its stored
+// data apart from the player's.
+EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
+  if (Game != nullptr) return;
+  Game = new TWebGame(testPage != 0, seed);
+  BrowserPlatform::PrepareWaves(Game->form.DXWaveList1);
+  Game->form.FormCreate();
+}
+
+// Called by the page whenever a tick may be due: runs it when it is, with the desktop's rule (one
+// interval apart, a late tick not made up, none while the page is hidden or without focus).
+// Returns how long the page may wait before calling again; -1 when no tick is coming until
+// something changes (the page calls again on any event).
+EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
+  if (Stopped() || Game->testPage) return -1;
+  const auto observe = [](double at, bool ticking) {
+    Game->clock.Observe(static_cast<uint64_t>(at), ticking && Game->form.DXTimer1.Enabled(),
+                        Game->form.DXTimer1.Restarts());
+  };
+  observe(now, active != 0);
+  if (Game->clock.Due(static_cast<uint64_t>(now))) {
+    Game->clock.TickStarted(static_cast<uint64_t>(now));
+    RunTick();
+    if (Stopped()) return -1;
+    now = BrowserPlatform::NowMs();
+    observe(now, active != 0);  // a timer switched on again during the tick starts its interval
+  }
+  return Game->clock.WaitMs(static_cast<uint64_t>(now));
+}
+
+// A pointer event of the page (kind 0 move, 1 press, 2 release), at a position in CSS pixels of a
+// window of width x height CSS pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ctrl, int width,
+                                      int height) {
+  if (Stopped() || kind < 0 || kind > 2) return;
+  const TBrowserPointer pointer{
+      static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
+  TInputEvent event;
+  if (Game->pointer.Translate(pointer, event)) DeliverInput(Game->form, event);
+}
+
+// Another tab stored something under key: when it is this game's winners, the next tick adds
+// the ones this tab has not seen to its tables, so it shows what the other one saved.
+EMSCRIPTEN_KEEPALIVE void web_storage_changed(const char* key) {
+  if (Stopped()) return;
+  if (std::strcmp(key, Game->local.KeyOf(WinnersFileName)) == 0) {
+    Game->form.Request(TGameRequest::MergeStoredWinners);
+  }
+}
+
+// Where the canvas lies in a window of width x height CSS pixels: left, top, width, height.
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
+  static std::array<int, 4> box{};
+  const TLetterbox fit = FitPicture(width, height, DisplayWidth, DisplayHeight);
+  box = {fit.Left, fit.Top, fit.Width, fit.Height};
+  return box.data();
+}
+
+}  // extern "C"
+
+int main() {
+  // the page starts the game once it has read its address
+  return 0;
+}

@@ -1,0 +1,301 @@
+// Tests of the desktop game's options: the command line, the settings file (damaged ones
+// included) and where the settings and the winners are kept.
+#include "app/desktop/desktop_options.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TCommandLine Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "tarvolin");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(DesktopCommandLine, OptionsAndMistakes) {
+  EXPECT_TRUE(Parse({}).Error.empty());
+  EXPECT_FALSE(Parse({}).Windowed.has_value());
+  EXPECT_TRUE(Parse({"--help"}).Help);
+  EXPECT_TRUE(Parse({"--version"}).Version);
+  EXPECT_EQ(Parse({"--windowed"}).Windowed, true);
+  EXPECT_EQ(Parse({"--windowed", "--fullscreen"}).Windowed, false);  // the last one counts
+  EXPECT_EQ(Parse({"--data-dir", "/tmp/x"}).DataDir, "/tmp/x");
+  EXPECT_EQ(Parse({"--data-dir=/tmp/y", "--windowed"}).DataDir, "/tmp/y");
+
+  struct TCase {
+    std::vector<const char*> Args;
+    const char* Error;
+  };
+  const TCase mistakes[] = {
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--data-dir="}, "unknown option --data-dir="},
+      {{"--windowd"}, "unknown option --windowd"},
+      {{"game.dat"}, "unknown option game.dat"},
+  };
+  for (const TCase& c : mistakes) EXPECT_EQ(Parse(c.Args).Error, c.Error) << c.Args[0];
+}
+
+TEST(DesktopSettings, WrittenSettingsReadBackTheSame) {
+  const TSettings changed{10000, 50000, false, 8, true};
+  EXPECT_EQ(ParseSettings(FormatSettings(changed)), changed);
+  EXPECT_EQ(ParseSettings(FormatSettings(TSettings{})), TSettings{});
+}
+
+// Every damaged line keeps the default of its setting alone; the good lines still count.
+TEST(DesktopSettings, DamagedLinesKeepTheirDefaults) {
+  const TSettings defaults;
+  struct TCase {
+    const char* Text;
+    TSettings Expected;
+  };
+  const TCase cases[] = {
+      {"", defaults},
+      {"\x01\xff\xfe garbage without lines", defaults},
+      {"sound-level=", defaults},
+      {"sound-level=abc", defaults},
+      {"sound-level=35000abc", defaults},
+      {"sound-level=99999999999999999999", defaults},
+      {"sound-level=9900", defaults},   // below the lowest level
+      {"sound-level=50100", defaults},  // above the highest
+      {"sound-level=35050", defaults},  // off the buttons' steps
+      {"light-level=14900", defaults},
+      {"sound-on=2", defaults},
+      {"game-type=0", defaults},
+      {"game-type=9", defaults},
+      {"windowed=-1", defaults},
+      {"unknown=1\nsound-level", defaults},
+      {" sound-level = 20000 \r\n", {20000, 25000, true, 3, false}},
+      {"light-level=50000\ngame-type=x\nsound-on=0", {35000, 50000, false, 3, false}},
+      {"game-type=6\ngame-type=7", {35000, 25000, true, 7, false}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ParseSettings(c.Text), c.Expected) << c.Text;
+}
+
+TEST(DesktopSettings, MissingFileGivesDefaultsAndSaveCreatesTheFolder) {
+  TempWorkingDirectory directory("tarvolin-settings");
+  TSettingsFile nowhere{"nowhere/settings", "."};
+  EXPECT_EQ(LoadSettings(nowhere), TSettings{});
+  EXPECT_FALSE(nowhere.ReadOnly);
+
+  const TSettings changed{12300, 45600, false, 5, true};
+  TSettingsFile file{"config/tarvolin/settings", "."};
+  ASSERT_TRUE(SaveSettings(file, changed));
+  EXPECT_EQ(LoadSettings(file), changed);
+  EXPECT_EQ(std::distance(fs::directory_iterator("config/tarvolin"), fs::directory_iterator()), 1)
+      << "no temporary file is left behind";
+
+  // a folder where the file should be: the save fails and says so, the game goes on
+  fs::create_directories("blocked/settings");
+  TSettingsFile blocked{"blocked/settings", "."};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings(blocked, changed));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("blocked/settings"), std::string::npos);
+}
+
+// Whatever lies at the settings' path and is not a regular file we can read is reported by name
+// and kept: the game starts with the defaults at once and never writes over it.
+TEST(DesktopSettings, FileThatCannotBeReadIsReportedAndKept) {
+  TempWorkingDirectory directory("tarvolin-settings-unreadable");
+  const std::string lines = "sound-level=20000\n";
+  std::string many;
+  while (many.size() <= SettingsReadLimit) many += lines;
+
+  // A named pipe. The test holds it open for writing and fills it beyond what a load reads, so a
+  // load that opened and read it like a file would not hang here but read these settings.
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  const int writer = open("pipe", O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, many.data(), many.size()), static_cast<ssize_t>(many.size()));
+
+  fs::create_directory("folder");
+  { std::ofstream("locked") << lines; }
+  fs::permissions("locked", fs::perms::none);
+
+  struct TCase {
+    const char* Path;
+    const char* Cause;
+  };
+  const TCase cases[] = {
+      {"pipe", "not a regular file"},
+      {"folder", "Is a directory"},
+      {"locked", "Permission denied"},
+  };
+  for (const TCase& c : cases) {
+    if (std::string_view(c.Path) == "locked" && geteuid() == 0) continue;  // root reads it
+    TSettingsFile file{c.Path, "."};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSettings(file), TSettings{}) << c.Path;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(file.ReadOnly) << c.Path;
+    EXPECT_NE(said.find(c.Path), std::string::npos) << said;
+    EXPECT_NE(said.find(c.Cause), std::string::npos) << said;
+  }
+  close(writer);
+
+  // a read-only settings file is never written, and the load already said why
+  TSettingsFile kept{"kept", ".", true};
+  { std::ofstream("kept") << lines; }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings(kept, TSettings{}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  TSettingsFile reread{"kept", "."};
+  EXPECT_EQ(LoadSettings(reread).SoundLevel, 20000);
+}
+
+std::string Contents(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A save writes through a private temporary file: a link planted where a fixed temporary name
+// would lie leads nowhere, and a settings file that is a link to the player's dotfiles stays one.
+TEST(DesktopSettings, SaveFollowsNoPlantedLinkAndKeepsALinkedFile) {
+  TempWorkingDirectory directory("tarvolin-settings-links");
+  const TSettings changed{12300, 45600, false, 5, true};
+  fs::create_directories("config");
+  { std::ofstream("precious") << "not the game's"; }
+  fs::create_symlink("../precious", "config/settings.tmp");
+  ASSERT_TRUE(SaveSettings({"config/settings", "."}, changed));
+  EXPECT_EQ(Contents("precious"), "not the game's");
+
+  fs::create_directories("dotfiles");
+  { std::ofstream("dotfiles/settings") << "game-type=2\n"; }
+  fs::create_symlink("../dotfiles/settings", "config/linked");
+  TSettingsFile linked{"config/linked", "."};
+  EXPECT_EQ(LoadSettings(linked).GameType, 2);
+  ASSERT_TRUE(SaveSettings(linked, changed));
+  EXPECT_TRUE(fs::is_symlink("config/linked"));
+  EXPECT_EQ(Contents("dotfiles/settings"), FormatSettings(changed));
+}
+
+TEST(DesktopSettings, NoHomeIsSaidOnce) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ChooseSettingsFile({"", "", ""}).Path, "");
+  EXPECT_EQ(ChooseSettingsFile({"", "relative", "/data"}).Path, "");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("settings will not be kept"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << "one line each time\n" << said;
+
+  testing::internal::CaptureStderr();
+  const TSettingsFile home = ChooseSettingsFile({"/home/ann", "", ""});
+  const TSettingsFile config = ChooseSettingsFile({"/home/ann", "/cfg", ""});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(home.Path, "/home/ann/.config/tarvolin/settings");
+  EXPECT_EQ(home.Base, "/home/ann");
+  EXPECT_EQ(config.Path, "/cfg/tarvolin/settings");
+  EXPECT_EQ(config.Base, "/cfg");
+}
+
+// A home that is not there is not made, not even by root: the save fails and says why.
+TEST(DesktopSettings, MissingHomeIsNeverMade) {
+  TempWorkingDirectory directory("tarvolin-settings-home");
+  const std::string missing = (fs::current_path() / "missing").string();
+  const TSettingsFile file = ChooseSettingsFile({missing, "", ""});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings(file, TSettings{}));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_NE(said.find(missing + ": No such file or directory"), std::string::npos) << said;
+
+  // the home there: the folders below it are made
+  fs::create_directory(missing);
+  EXPECT_TRUE(SaveSettings(file, TSettings{}));
+  EXPECT_TRUE(fs::is_regular_file(missing + "/.config/tarvolin/settings"));
+}
+
+// A config folder the player may not write to is reported as such, not as a missing file.
+TEST(DesktopSettings, UnwritableConfigFolderGivesTheRealCause) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes to any folder";
+  TempWorkingDirectory directory("tarvolin-settings-unwritable");
+  const std::string config = (fs::current_path() / "config").string();
+  fs::create_directory(config);
+  fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
+  const TSettingsFile file = ChooseSettingsFile({"/home/ann", config, ""});
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings(file, TSettings{}));
+  const std::string said = testing::internal::GetCapturedStderr();
+  fs::permissions(config, fs::perms::owner_all);
+  EXPECT_NE(said.find(config + "/tarvolin: Permission denied"), std::string::npos) << said;
+}
+
+TEST(DesktopPlaces, SettingsFollowXdgConfigHome) {
+  EXPECT_EQ(SettingsPath({"/home/ann", "/cfg", ""}), "/cfg/tarvolin/settings");
+  EXPECT_EQ(SettingsPath({"/home/ann", "", ""}), "/home/ann/.config/tarvolin/settings");
+  // a relative XDG path does not count
+  EXPECT_EQ(SettingsPath({"/home/ann", "cfg", ""}), "/home/ann/.config/tarvolin/settings");
+  EXPECT_EQ(SettingsPath({"", "", ""}), "");
+}
+
+TEST(DesktopPlaces, WinnersFileChoice) {
+  struct TCase {
+    TEnvironment Env;
+    const char* DataDir;
+    bool InWorkingDir;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {{"/home/ann", "", "/data"}, "", false, "/data/tarvolin/ruzev.dat"},
+      {{"/home/ann", "", ""}, "", false, "/home/ann/.local/share/tarvolin/ruzev.dat"},
+      {{"/home/ann", "", "rel"}, "", false, "/home/ann/.local/share/tarvolin/ruzev.dat"},
+      {{"/home/ann", "", "/data"}, "", true, "ruzev.dat"},  // as it always was
+      {{"/home/ann", "", "/data"}, "/games", true, "/games/ruzev.dat"},
+      {{"/home/ann", "", "/data"}, "here", false, "here/ruzev.dat"},
+      {{"", "", ""}, "", false, "ruzev.dat"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(WinnersPath(c.Env, c.DataDir, c.InWorkingDir), c.Expected) << c.Expected;
+  }
+}
+
+// The winners' folder is made below the home or the XDG data folder, which must be there; a
+// folder given with --data-dir is made whole.
+TEST(DesktopPlaces, WinnersFolderIsMadeOnlyBelowAHomeThatIsThere) {
+  struct TCase {
+    TEnvironment Env;
+    const char* DataDir;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {{"/home/ann", "", "/data"}, "", "/data"},
+      {{"/home/ann", "", ""}, "", "/home/ann"},
+      {{"/home/ann", "", "rel"}, "", "/home/ann"},
+      {{"/home/ann", "", "/data"}, "/games", ""},
+      {{"", "", ""}, "", ""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(WinnersBase(c.Env, c.DataDir, false), c.Expected) << c.Expected;
+  }
+  EXPECT_EQ(WinnersBase({"/home/ann", "", "/data"}, "", true), "");
+
+  TempWorkingDirectory directory("tarvolin-winners-home");
+  const std::string missing = (fs::current_path() / "missing").string();
+  const TEnvironment env{missing, "", ""};
+  const std::string path = WinnersPath(env, "", false);
+  EXPECT_EQ(MakeFoldersFor(path, WinnersBase(env, "", false)),
+            missing + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(missing));
+
+  fs::create_directory(missing);
+  EXPECT_EQ(MakeFoldersFor(path, WinnersBase(env, "", false)), "");
+  EXPECT_TRUE(fs::is_directory(missing + "/.local/share/tarvolin"));
+  EXPECT_EQ(MakeFoldersFor("games/deep/ruzev.dat", ""), "");
+  EXPECT_TRUE(fs::is_directory("games/deep"));
+  { std::ofstream("plain") << "a file"; }
+  EXPECT_EQ(MakeFoldersFor("plain/deep/ruzev.dat", ""), "plain: Not a directory");
+}
+
+}  // namespace
