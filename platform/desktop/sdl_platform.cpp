@@ -67,6 +67,11 @@ void SdlPlatform::Close() {
   if (display_) display_->LeaveFullScreen();
 }
 
+void SdlPlatform::WindowDestroyed() {
+  goneReported_ = true;
+  if (display_) display_->ForgetWindow();
+}
+
 uint64_t SdlPlatform::NowMs() {
   return SDL_GetTicks64();
 }
@@ -92,7 +97,7 @@ bool SdlPlatform::PollEvent(TInputEvent& event) {
   }
   // an error about the window may come without any event
   if (!goneReported_ && X11WindowGone(nullptr)) {
-    goneReported_ = true;
+    WindowDestroyed();
     event = {};
     event.What = TInputEvent::Kind::WindowGone;
     return true;
@@ -103,7 +108,7 @@ bool SdlPlatform::PollEvent(TInputEvent& event) {
 bool SdlPlatform::Translate(const SDL_Event& sdl, TInputEvent& event) {
   event = {};
   if (!goneReported_ && X11WindowGone(&sdl)) {
-    goneReported_ = true;
+    WindowDestroyed();
     event.What = TInputEvent::Kind::WindowGone;
     return true;
   }

@@ -60,7 +60,7 @@ class SdlPlatform : public PlatformBackend {
 
   // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
   void Present(const PictureSurface& backBuffer) override {
-    if (display_ && !goneReported_) display_->Show(backBuffer);
+    if (display_) display_->Show(backBuffer);
   }
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
@@ -79,6 +79,11 @@ class SdlPlatform : public PlatformBackend {
   // The window was destroyed from outside. SDL's shutdown would then stumble over it and have
   // Xlib end the program with an error, so the program ends without shutting SDL down.
   bool WindowGone() const { return goneReported_; }
+  // The window was destroyed from outside (PollEvent finds it out on X11 and reports WindowGone):
+  // from now on nothing of the platform touches it.
+  void WindowDestroyed();
+  // The game's window, for what a test asks SDL of it; null before the display opens.
+  SDL_Window* Window() const { return display_ ? display_->Window() : nullptr; }
   void SetFullScreen(bool fullScreen) {
     if (display_) display_->SetFullScreen(fullScreen);
   }

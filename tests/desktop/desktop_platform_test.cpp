@@ -3,7 +3,10 @@
 // and the full screen switches both ways.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -18,8 +21,24 @@ class DesktopPlatform : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // a message box finds no display to show on and returns at once, instead of waiting for OK
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
   }
 };
+
+// The pixel at the centre of the window, as last drawn into it.
+Uint32 CentrePixel(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return 0;
+  SDL_LockSurface(surface);
+  const auto* row = static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
+  Uint32 pixel = 0;
+  SDL_memcpy(&pixel, row + (surface->w / 2) * surface->format->BytesPerPixel,
+             surface->format->BytesPerPixel);
+  SDL_UnlockSurface(surface);
+  return pixel;
+}
 
 TEST_F(DesktopPlatform, FormCreatedWhileTheDisplayOpensHasItsWavesAndTicks) {
   SdlPlatform platform;
@@ -61,6 +80,48 @@ TEST_F(DesktopPlatform, FullScreenSwitchesBothWaysFromEitherStart) {
     EXPECT_EQ(platform.FullScreen(), windowed);
     platform.SetFullScreen(!windowed);
     EXPECT_EQ(platform.FullScreen(), !windowed);
+  }
+}
+
+// A window destroyed from outside is never touched again: hiding it, as leaving the full screen
+// does, would wait forever for an unmap that cannot come. Every way the game can still reach the
+// window leaves SDL's window as it was, and no picture is drawn into it.
+TEST_F(DesktopPlatform, NothingTouchesAWindowDestroyedFromOutside) {
+  struct TCase {
+    const char* What;
+    std::function<void(SdlPlatform&, const PictureSurface&)> Act;
+  };
+  const TCase cases[] = {
+      {"closing", [](SdlPlatform& p, const PictureSurface&) { p.Close(); }},
+      {"a failure reported", [](SdlPlatform& p, const PictureSurface&) { p.ReportFailure("x"); }},
+      {"to a window", [](SdlPlatform& p, const PictureSurface&) { p.SetFullScreen(false); }},
+      {"an icon", [](SdlPlatform& p, const PictureSurface&) {
+         const unsigned char rgba[4] = {255, 0, 0, 255};
+         p.SetIcon(1, 1, rgba);
+       }},
+      {"a picture", [](SdlPlatform& p, const PictureSurface& picture) { p.Present(picture); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    SdlPlatform platform;
+    platform.OpenDisplay(false);
+    SDL_Window* window = platform.Window();
+    ASSERT_NE(window, nullptr);
+    PictureSurface picture(DisplayWidth, DisplayHeight);
+    picture.Fill(Rgb565(255, 0, 0));
+    platform.Present(picture);  // red on screen: the check below sees what is drawn
+    const Uint32 shown = CentrePixel(window);
+    ASSERT_NE(shown, 0U);
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    ASSERT_NE(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+
+    platform.WindowDestroyed();
+    picture.Fill(Rgb565(0, 0, 255));
+    c.Act(platform, picture);
+    EXPECT_EQ(SDL_GetWindowFlags(window), flags);
+    EXPECT_EQ(CentrePixel(window), shown);
+    EXPECT_TRUE(platform.WindowGone());
+    EXPECT_FALSE(platform.Active());
   }
 }
 
