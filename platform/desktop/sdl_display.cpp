@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_x11.h"
 #include "platform/desktop/start_trace.h"
 
@@ -261,5 +262,7 @@ void SdlDisplay::SetIcon(int width, int height, const unsigned char* rgba) {
 void SdlDisplay::ShowError(const char* message) {
   // a message box behind a full-screen window would never be seen
   LeaveFullScreen();
+  // SDL's handlers would only queue a quit that nobody reads until OK is clicked
+  const TQuitSignalsEndProgram signalsEnd;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "TARVOLIN", message, nullptr);
 }

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <functional>
@@ -11,6 +15,7 @@
 #include <thread>
 
 #include "engine/shell/form.h"
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_platform.h"
 
 namespace {
@@ -123,6 +128,47 @@ TEST_F(DesktopPlatform, NothingTouchesAWindowDestroyedFromOutside) {
     EXPECT_TRUE(platform.WindowGone());
     EXPECT_FALSE(platform.Active());
   }
+}
+
+// While the error box waits for OK, SIGTERM and SIGINT end the program, where SDL's handlers
+// would only queue a quit; the box's own process, a child, goes with it. A child that sleeps and
+// then says it is still there stands in for the box.
+TEST_F(DesktopPlatform, QuitSignalsEndTheProgramAndTheBoxWhileTheBoxWaits) {
+  for (const int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    int box[2];
+    ASSERT_EQ(pipe(box), 0);
+    EXPECT_EXIT(
+        {
+          ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // SDL's signal handlers are in
+          const TQuitSignalsEndProgram signalsEnd;
+          if (fork() == 0) {
+            close(box[0]);
+            sleep(5);
+            (void)!write(box[1], "still there", 11);
+            _exit(0);
+          }
+          raise(signalNumber);
+          std::_Exit(0);  // not reached when the signal ends the program
+        },
+        ::testing::KilledBySignal(signalNumber), "");
+    close(box[1]);
+    char said[16] = {};
+    EXPECT_EQ(read(box[0], said, sizeof said), 0) << "the box outlived the program: " << said;
+    close(box[0]);
+  }
+}
+
+// After the box the handlers before it are back: during play SDL turns SIGTERM into a quit event.
+TEST_F(DesktopPlatform, AfterTheBoxSigtermIsAQuitEventAgain) {
+  SdlPlatform platform;
+  platform.OpenDisplay(true);
+  { const TQuitSignalsEndProgram signalsEnd; }
+  raise(SIGTERM);
+  TInputEvent event;
+  bool quit = false;
+  while (platform.PollEvent(event)) quit = quit || event.What == TInputEvent::Kind::CloseAsked;
+  EXPECT_TRUE(quit);
 }
 
 }  // namespace
