@@ -43,14 +43,14 @@ void TForm1::FormCreate() {
 void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
   // from the load tick on, drawing the floor clears the screen: every pixel is floor or cleared
-  if (TickCount < LoadTick) DXDraw1.Fill(ClearColour);
+  if (TickCount < LoadTick && !RulesOnly) DXDraw1.Fill(ClearColour);
   if (TickCount == LoadTick) {
     // The timer stands still while loading, so the load does not count as a late tick.
     DXTimer1.Disable();
     SetScreenSize(DXDraw1.Width(), DXDraw1.Height());
     FirstTimeInit();
     NewGame();
-    LoadAssets();
+    if (!RulesOnly) LoadAssets();
     DXTimer1.Enable();
   }
   if (TickCount >= LoadTick) {
@@ -64,14 +64,16 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     UpdateObjects();
     ForgetClick();
     UpdateShake();
-    DrawFloor();
-    DrawObjects();
-    DrawTextQueue();
-    if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
+    if (!RulesOnly) {
+      DrawFloor();
+      DrawObjects();
+      DrawTextQueue();
+      if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
+    }
     ClearSoundTriggers();  // a sound raised while sound is off is dropped, not kept
     if (QuitRequested == 1) DXTimer1.Disable();
   }
-  DXDraw1.Flip();
+  if (!RulesOnly) DXDraw1.Flip();
   ++TickCount;
   if (QuitRequested == 1) {
     DXDraw1.Release();
@@ -98,6 +100,7 @@ void ResetAllState() {
   TickCount = 0;
   FixedSeedGiven = false;
   FixedSeed = 0;
+  RulesOnly = false;
   ResetSharedGlobals();
   ResetAssets();
   ForgetCover();

@@ -56,6 +56,11 @@ inline constexpr int32_t LoadTick = 10;
 inline bool FixedSeedGiven = false;
 inline uint64_t FixedSeed = 0;
 
+// When set (the fuzzer), a tick runs the game's rules alone: no art is loaded, nothing is drawn,
+// lit or flipped, no sound is played (the tick's sound triggers are still dropped). Off at
+// program start and after ResetAllState, so the game and the runner are the whole game.
+inline bool RulesOnly = false;
+
 // Runs at the end of FirstTimeInit when set: the desktop game puts back the settings it keeps
 // between runs. Unset, the game starts with its fixed values.
 inline void (*AfterFirstTimeInit)() = nullptr;

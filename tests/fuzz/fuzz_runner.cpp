@@ -59,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDiscardTrace trace;
   TRunner runner(&trace);  // its game starts from ResetAllState, as a fresh process would
   runner.Game().Seed(1);   // the clock would make an input unrepeatable
+  // the rules alone: pictures, light and sound would cost nearly all of the time and are fuzzed
+  // by the bitmap target and the tests, not by scripts
+  RulesOnly = true;
   TBoardInvariants invariants;
   int64_t ticksRun = 0;
   runner.Game().AfterTick = [&] {
