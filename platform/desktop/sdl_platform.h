@@ -68,6 +68,8 @@ class SdlPlatform : public PlatformBackend {
 
   // Converts the waves for the sound device; once, before the first tick.
   void PrepareWaves(WaveList& waves) { sound_.Prepare(waves); }
+  // The sound device is open and plays what the game plays; until then the game is silent.
+  bool SoundReady() const { return sound_.Ready(); }
   // Waits up to timeoutMs (-1: until something happens) for the first event. False when none
   // came.
   bool WaitEvent(TInputEvent& event, int timeoutMs);

@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/shell/form.h"
 #include "platform/desktop/quit_signals.h"
@@ -25,7 +29,8 @@ class DesktopPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // scripts/tsan.sh chooses SDL's disk driver, whose mixing thread runs as a sound card's would
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // a message box finds no display to show on and returns at once, instead of waiting for OK
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
@@ -169,6 +174,59 @@ TEST_F(DesktopPlatform, AfterTheBoxSigtermIsAQuitEventAgain) {
   bool quit = false;
   while (platform.PollEvent(event)) quit = quit || event.What == TInputEvent::Kind::CloseAsked;
   EXPECT_TRUE(quit);
+}
+
+// The game's whole sound path with the mixing thread running: the form is created on a thread
+// while the display opens, as at the game's start, the device opens on the sound's own thread,
+// and the six waves are played over and over while SDL_mixer's thread mixes them into SDL's disk
+// driver. What reaches the driver's file is not silence.
+TEST_F(DesktopPlatform, SoundsPlayWhileTheMixingThreadRuns) {
+  const std::string heard = testing::TempDir() + "tarvolin-heard-" + std::to_string(getpid());
+  const char* driver = getenv("SDL_AUDIODRIVER");
+  const bool ownDriver = driver != nullptr && std::string(driver) == "dummy";
+  if (ownDriver) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  }
+  {
+    SdlPlatform platform;
+    std::optional<TForm1> form;
+    std::thread creator([&] { form.emplace(platform); });
+    platform.OpenDisplay(true);
+    creator.join();
+    platform.PrepareWaves(form->DXWaveList1);
+    form->FormCreate();
+    // the device opens in the background; the game plays silently until then
+    for (int wait = 0; wait < 60000 && !platform.SoundReady(); ++wait) SDL_Delay(1);
+    ASSERT_TRUE(platform.SoundReady()) << "no sound device with SDL_AUDIODRIVER=" << driver;
+    const std::vector<TWave>& waves = form->DXWaveList1.Items();
+    for (int play = 0; play < 120; ++play) {
+      platform.PlayWave(waves[static_cast<size_t>(play) % waves.size()], 0, (play % 3 - 1) * 5000);
+      // the black ticks before the load, which needs no art
+      if (TickCount < LoadTick) form->DXTimer1Timer(0);
+      SDL_Delay(5);
+    }
+  }
+  if (ownDriver) {
+    std::FILE* file = std::fopen(heard.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    // the file begins with the silence written while the waves were still being converted
+    std::vector<int16_t> samples(1 << 16);
+    size_t total = 0;
+    bool sounded = false;
+    size_t got = 0;
+    while ((got = std::fread(samples.data(), sizeof(int16_t), samples.size(), file)) > 0) {
+      total += got;
+      sounded = sounded || std::any_of(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(got),
+                                       [](int16_t sample) { return sample != 0; });
+    }
+    std::fclose(file);
+    std::remove(heard.c_str());
+    EXPECT_GT(total, 0U);
+    EXPECT_TRUE(sounded) << total << " samples of silence";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
 }
 
 }  // namespace
