@@ -21,6 +21,14 @@ THeadlessGame::THeadlessGame(uint64_t seed) : THeadlessGame() {
   Seed(seed);
 }
 
+void THeadlessGame::Restart() {
+  ResetAllState();
+  leftPressed_ = false;
+  Backend.ForgetPlays();
+  Form.DXDraw1.Fill(0);  // nothing of the last game shows before the first tick
+  Form.FormCreate();
+}
+
 THeadlessGame::~THeadlessGame() {
   FixedSeedGiven = false;
 }

@@ -52,6 +52,12 @@ class THeadlessGame {
   // Called after every tick that ran, for golden traces.
   std::function<void()> AfterTick;
 
+  // Starts the game anew in this harness, as a new harness would start it (every table of the
+  // game at its start, the form just created, no plays, a black page), keeping the pages the
+  // form and the platform hold: the fuzzer starts a game for every input. Only while the game
+  // has not ended; AfterTick stays.
+  void Restart();
+
  private:
   bool leftPressed_ = false;  // a left press is waiting for its release (and click)
 };

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/runner_bot.h"
+#include "app/runner_script.h"
+#include "app/runner_state.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
 #include "engine/shell/assets.h"
@@ -226,6 +228,43 @@ TEST(FrameLoop, RulesOnlyTicksPlayTheSameGameWithoutDrawing) {
   EXPECT_EQ(FloorSheet, nullptr);  // no art was loaded
   ResetAllState();
   EXPECT_FALSE(RulesOnly);
+}
+
+}  // namespace
+
+namespace {
+
+// The state after a script on a runner: the seed, a game played by the bot, a press held over.
+std::string PlayScript(TRunner& runner, int64_t seed) {
+  const auto command = [](TCommandKind kind, int64_t first = 0, int64_t second = 0) {
+    TCommand made;
+    made.Kind = kind;
+    made.First = first;
+    made.Second = second;
+    return made;
+  };
+  for (const TCommand& each : {command(TCommandKind::Seed, seed), command(TCommandKind::Bot, 400),
+                               command(TCommandKind::Move, 60, 200),
+                               command(TCommandKind::Press)}) {
+    EXPECT_EQ(runner.Run(each), "");
+  }
+  return StateJson(runner.Game().Backend);
+}
+
+// A restarted runner plays exactly as a new one, whatever the game before left behind: the
+// fuzzer starts the game of every input this way.
+TEST(FrameLoop, ARestartedRunnerPlaysAsANewOne) {
+  std::string fresh;
+  {
+    TRunner runner(nullptr);
+    fresh = PlayScript(runner, 3);
+  }
+  TRunner runner(nullptr);
+  PlayScript(runner, 5);
+  runner.Restart();
+  EXPECT_EQ(TickCount, 0);
+  EXPECT_TRUE(runner.Game().Backend.LastFrame().Row(0)[0] == 0);
+  EXPECT_EQ(PlayScript(runner, 3), fresh);
 }
 
 }  // namespace

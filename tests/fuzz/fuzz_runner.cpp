@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,9 +57,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(WinnersFileName);  // every input starts with empty winners tables
-  TDiscardTrace trace;
-  TRunner runner(&trace);  // its game starts from ResetAllState, as a fresh process would
-  runner.Game().Seed(1);   // the clock would make an input unrepeatable
+  // every game starts from ResetAllState, as in a fresh process; a runner is made anew only
+  // after a game that ended, and otherwise keeps its pages, whose first use costs the most
+  static TDiscardTrace trace;
+  static std::optional<TRunner> kept;
+  if (kept && !kept->Game().Ended()) {
+    kept->Restart();
+  } else {
+    kept.emplace(&trace);
+  }
+  TRunner& runner = *kept;
+  runner.Game().Seed(1);  // the clock would make an input unrepeatable
   // the rules alone: pictures, light and sound would cost nearly all of the time and are fuzzed
   // by the bitmap target and the tests, not by scripts
   RulesOnly = true;
