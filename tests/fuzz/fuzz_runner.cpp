@@ -18,8 +18,8 @@
 
 namespace {
 
-// Enough to fill the first store rows and drop them; few enough that an input runs in about a
-// second on the fuzz build, where every tick draws a whole frame under the sanitizers.
+// Enough to fill the first store rows and drop them; few enough that even an input that runs
+// them all takes only a few milliseconds of rules-only ticks on the fuzz build.
 constexpr int64_t TickBudget = 400;
 
 // State and frame commands go here instead of to files the input would name.
