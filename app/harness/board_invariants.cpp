@@ -167,21 +167,25 @@ void CheckStatic(TProblems& problems) {
 // settling pass relies on meeting it first.
 void CheckLinks(TProblems& problems) {
   for (int id = 1; id <= PoolCapacity; ++id) {
-    const bool field = IsBoardField(id);
+    // most slots have no links at all: whether one is a field is asked only at its first link
+    int field = -1;
     for (int direction = DirBelow; direction <= DirBelowRight; ++direction) {
       const int32_t next = Pool.Neighbour[id][direction];
       if (next == 0) continue;
-      const std::string link =
-          "link " + Num(direction) + " of slot " + Num(id) + " to " + Num(next);
-      if (!field) {
-        problems.Add(link + ": only board fields have links");
+      if (field < 0) field = IsBoardField(id) ? 1 : 0;
+      // the words are made only for a problem: this runs for every link in every checked tick
+      const auto link = [&] {
+        return "link " + Num(direction) + " of slot " + Num(id) + " to " + Num(next);
+      };
+      if (field == 0) {
+        problems.Add(link() + ": only board fields have links");
       } else if (!InPool(next) || !IsBoardField(next)) {
-        problems.Add(link + ": not a board field");
+        problems.Add(link() + ": not a board field");
       } else if (Pool.Neighbour[next][Opposite(direction)] != id) {
-        problems.Add(link + " is not returned: link " + Num(Opposite(direction)) + " of " +
+        problems.Add(link() + " is not returned: link " + Num(Opposite(direction)) + " of " +
                      Num(next) + " is " + Num(Pool.Neighbour[next][Opposite(direction)]));
       } else if (direction == DirBelow && next >= id) {
-        problems.Add(link + ": the field below has a higher id");
+        problems.Add(link() + ": the field below has a higher id");
       }
     }
   }

@@ -34,6 +34,13 @@ TGameOptions Seeded(uint64_t seed) {
 
 THeadlessGame::THeadlessGame(uint64_t seed) : THeadlessGame(Seeded(seed)) {}
 
+void THeadlessGame::Restart() {
+  ResetAllState();
+  Backend.ForgetPlays();
+  Form.DXDraw1.Fill(0);  // nothing of the last game shows before the first tick
+  Form.FormCreate();
+}
+
 void THeadlessGame::Seed(uint64_t seed) {
   Form.FixSeed(seed);
 }

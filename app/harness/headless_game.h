@@ -66,6 +66,12 @@ class THeadlessGame {
   HeadlessBackend Backend;
   TFileStorage WorkingDirectory;  // the winners' place unless another storage is given
 
+  // Starts the game anew in this harness, as a new harness would start it (every table of the
+  // game at its start, the form just created, no plays, a black page), keeping the pages the
+  // form and the platform hold: the fuzzer starts a game for every input. Only while the game
+  // has not ended; AfterTick stays.
+  void Restart();
+
  private:
   TStorage& storage_ = WorkingDirectory;
 

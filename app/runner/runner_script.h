@@ -42,6 +42,12 @@ class TRunner {
   std::string Run(const TCommand& command);
 
   THeadlessGame& Game() { return game_; }
+  // The next command runs on a new game, as in a new runner, on the pages this one holds (the
+  // fuzzer's way to start a game per input). Only while the game has not ended.
+  void Restart() {
+    game_.Restart();
+    bot_ = TBot();
+  }
 
  private:
   void RunTicks(int64_t count) {

@@ -1,7 +1,9 @@
 // Pictures: loading the 13 bitmaps into their sheets, finding the art folder, and the frame grid.
 #include "engine/shell/assets.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
@@ -67,9 +69,21 @@ PictureSurface* FontSheet(int font) {
 }
 
 void LoadAssets() {
-  const std::filesystem::path folder = FindArtDirectory();
+  const TArtSearch search = SearchArt();
+  const std::filesystem::path folder = search.Folder;
   for (int i = 0; i < AssetFileCount; ++i) {
-    Sheets[i].LoadFromFile((folder / AssetFiles[i].Path).lexically_normal().string());
+    try {
+      Sheets[i].LoadFromFile((folder / AssetFiles[i].Path).lexically_normal().string());
+    } catch (const BitmapError& error) {
+      if (search.Whole) throw;
+      // the file named is of the most complete folder; the player also learns where else we looked
+      std::string searched;
+      for (const std::string& place : search.Searched) {
+        searched += (searched.empty() ? "" : ", ") + place;
+      }
+      throw BitmapError(std::string(error.what()) + " (no folder holds all " +
+                        std::to_string(AssetFileCount) + " pictures; searched: " + searched + ")");
+    }
     if (AssetFiles[i].MagentaKey) Sheets[i].SetTransparentColour(255, 0, 255);
   }
   FloorSheet = &Sheets[Floor];
@@ -93,17 +107,19 @@ void SetExecutablePath(std::string_view path) {
 
 namespace {
 
-bool HoldsWholeArt(const std::filesystem::path& folder) {
+// How many of the 13 files lie in the folder as plain files, which a load could read.
+int UsableArtFiles(const std::filesystem::path& folder) {
   std::error_code error;
+  int usable = 0;
   for (const TAssetFile& file : AssetFiles) {
-    if (!std::filesystem::is_regular_file(folder / file.Path, error)) return false;
+    if (std::filesystem::is_regular_file(folder / file.Path, error)) ++usable;
   }
-  return true;
+  return usable;
 }
 
 }  // namespace
 
-std::string FindArtDirectory() {
+TArtSearch SearchArt() {
   namespace fs = std::filesystem;
   const fs::path beside(ExecutableDir);
   const fs::path candidates[] = {
@@ -112,8 +128,33 @@ std::string FindArtDirectory() {
       beside.empty() ? fs::path() : beside / ".." / "share" / "tarvolin",
       fs::path(TARVOLIN_DATA_DIR),
   };
+  TArtSearch search;
+  int mostUsable = -1;
+  std::vector<fs::path> seen;
   for (const fs::path& folder : candidates) {
-    if (!folder.empty() && HoldsWholeArt(folder)) return folder.lexically_normal().string();
+    if (folder.empty()) continue;
+    // the working directory is often the executable's folder too: each folder is looked at once
+    std::error_code error;
+    const fs::path same = fs::weakly_canonical(folder, error);
+    if (std::find(seen.begin(), seen.end(), same) != seen.end()) continue;
+    seen.push_back(same);
+    const std::string name = folder.lexically_normal().string();
+    search.Searched.push_back(name);
+    const int usable = UsableArtFiles(folder);
+    if (usable == AssetFileCount) {
+      search.Folder = name;
+      search.Whole = true;
+      return search;
+    }
+    // on a tie the earlier folder stays, so an empty search names the working directory's file
+    if (usable > mostUsable) {
+      mostUsable = usable;
+      search.Folder = name;
+    }
   }
-  return ".";
+  return search;
+}
+
+std::string FindArtDirectory() {
+  return SearchArt().Folder;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -33,10 +34,19 @@ void ResetAssets();
 // or unreadable; the files after it are not loaded.
 void LoadAssets();
 
+// Where the art was looked for, and the folder the load reads it from.
+struct TArtSearch {
+  std::string Folder;                 // the first whole folder, else the most complete one
+  bool Whole = false;                 // Folder holds all 13 files as plain files
+  std::vector<std::string> Searched;  // every folder looked at, in order, each once
+};
 // The folder that holds the whole art, searched in this order: the working directory, beside
 // the executable, the installed data folder next to the executable's (../share/tarvolin), the
 // data folder the build was made for. The first that holds all 13 files is used, so two sets
-// never mix; when none is whole, the working directory, whose first missing file the load names.
+// never mix. When none is whole, the folder with the most of them (the earliest of equals), whose
+// first missing or unusable file the load names, together with the folders searched.
+TArtSearch SearchArt();
+// SearchArt's folder.
 std::string FindArtDirectory();
 // Tells FindArtDirectory where the executable lies (the platform calls it with argv[0]).
 void SetExecutablePath(std::string_view path);

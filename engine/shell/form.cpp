@@ -61,7 +61,7 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
   if (closed_) return;
   // from the load tick on, drawing the floor clears the screen: every pixel is floor or cleared
   if (TickCount < LoadTick) {
-    DXDraw1.Fill(ClearColour);
+    if (!Options.RulesOnly) DXDraw1.Fill(ClearColour);
     ForgetRequests();  // no game to act on yet
   }
   if (TickCount == LoadTick) {
@@ -70,7 +70,7 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     SetScreenSize(DXDraw1.Width(), DXDraw1.Height());
     FirstTimeInit(Options.FixedSeed ? *Options.FixedSeed : backend_.ClockSeed());
     NewGame();
-    LoadAssets();
+    if (!Options.RulesOnly) LoadAssets();
     DXTimer1.Enable();
   }
   if (TickCount >= LoadTick) {
@@ -85,14 +85,16 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     UpdateObjects();
     ForgetClick();
     UpdateShake();
-    DrawFloor();
-    DrawObjects();
-    DrawTextQueue();
-    if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
+    if (!Options.RulesOnly) {
+      DrawFloor();
+      DrawObjects();
+      DrawTextQueue();
+      if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
+    }
     ClearSoundTriggers();  // a sound raised while sound is off is dropped, not kept
     if (QuitRequested == 1) DXTimer1.Disable();
   }
-  DXDraw1.Flip();
+  if (!Options.RulesOnly) DXDraw1.Flip();
   ++TickCount;
   if (QuitRequested == 1) {
     DXDraw1.Release();
@@ -162,6 +164,10 @@ void TForm1::ForgetInput() {
 
 void TForm1::FixSeed(uint64_t seed) {
   if (TickCount <= LoadTick) Options.FixedSeed = seed;
+}
+
+void TForm1::PlayRulesOnly() {
+  Options.RulesOnly = true;
 }
 
 void TForm1::ShowPausePicture() {

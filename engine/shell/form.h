@@ -35,6 +35,9 @@ struct TGameOptions {
   std::optional<TStartSettings> Settings;
   // While sound is switched off, the SOUND button shows "AUS" in place of its level.
   bool SoundOffShown = false;
+  // A tick runs the game's rules alone: no art is loaded, nothing is drawn, lit or flipped, no
+  // sound is played (the tick's sound triggers are still dropped). For the fuzzer.
+  bool RulesOnly = false;
 };
 
 // What an app asks the game to do on a player's behalf outside the mouse (the desktop's keys and
@@ -82,6 +85,8 @@ class TForm1 {
   bool Request(TGameRequest request, char letter = 0);
   // The load tick seeds Random with seed; no effect once the load tick has run.
   void FixSeed(uint64_t seed);
+  // From now on (until ResetAllState) the ticks run the rules alone, as TGameOptions::RulesOnly.
+  void PlayRulesOnly();
   // A left release from now on is not followed by the click of an earlier press (a desktop pause
   // swallows clicks).
   void ForgetLeftPress() { leftPressWaiting_ = false; }

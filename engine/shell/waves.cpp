@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -260,8 +261,15 @@ constexpr std::array<TWaveRecipe, 6> Recipes = {{
 }  // namespace
 
 void BuildWaves(WaveList& list) {
-  for (const TWaveRecipe& recipe : Recipes) {
-    const TSignal signal = recipe.Synthesise(recipe.SampleRate, recipe.Bytes / 2);
-    list.Add(recipe.Name, recipe.SampleRate, ToPcm(signal, recipe.Peak));
-  }
+  // the waves are the same for every form: synthesised once in a program (the first form may be
+  // created on a thread of its own), copied by every form after it
+  static const std::vector<TWave> Built = [] {
+    std::vector<TWave> waves;
+    for (const TWaveRecipe& recipe : Recipes) {
+      const TSignal signal = recipe.Synthesise(recipe.SampleRate, recipe.Bytes / 2);
+      waves.push_back({std::string(recipe.Name), recipe.SampleRate, ToPcm(signal, recipe.Peak)});
+    }
+    return waves;
+  }();
+  for (const TWave& wave : Built) list.Add(wave.Name, wave.SampleRate, wave.Samples);
 }

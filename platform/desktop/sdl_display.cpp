@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_x11.h"
 #include "platform/desktop/start_trace.h"
 
@@ -102,7 +103,18 @@ void SdlDisplay::CloseAndFail(const char* what) {
   throw DisplayError(message);
 }
 
+bool SdlDisplay::WindowThere() const {
+  // an X error about the window may tell before its event has been handed out
+  return window_ != nullptr && !windowGone_ && !X11WindowGone(nullptr);
+}
+
 void SdlDisplay::Close() {
+  if (window_ != nullptr && !WindowThere()) {
+    // left to SDL's shutdown, which the program does without when the window is gone
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+  }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -113,6 +125,7 @@ void SdlDisplay::Close() {
 }
 
 void SdlDisplay::Show(const PictureSurface& picture) {
+  if (!WindowThere()) return;
   if (picture.Width() != pictureWidth_ || picture.Height() != pictureHeight_) return;
   // only the rows that differ from the picture on screen are converted and shown again: a game
   // standing idle then costs next to nothing
@@ -137,6 +150,7 @@ void SdlDisplay::Show(const PictureSurface& picture) {
 }
 
 void SdlDisplay::Redraw() {
+  if (!WindowThere()) return;
   if (scaler_) {
     PresentWindowPixels({0, pictureHeight_ - 1});
   } else {
@@ -188,27 +202,31 @@ void SdlDisplay::PresentRenderer() {
 
 TPicturePoint SdlDisplay::ToPicture(int windowX, int windowY) const {
   // mouse positions come in window units, which may differ from output pixels on dense displays
-  int windowWidth = 0;
-  int windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  int windowWidth = pictureWidth_;
+  int windowHeight = pictureHeight_;
+  if (WindowThere()) SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
   const TLetterbox box = FitPicture(windowWidth, windowHeight, pictureWidth_, pictureHeight_);
   return WindowToPicture(box, pictureWidth_, pictureHeight_, windowX, windowY);
 }
 
 bool SdlDisplay::Active() const {
+  if (!WindowThere()) return false;
   const Uint32 flags = SDL_GetWindowFlags(window_);
   return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
          (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 void SdlDisplay::LeaveFullScreen() {
+  // a window destroyed from outside has given the desktop back already; hiding it would wait
+  // forever for X to unmap it
+  if (!WindowThere()) return;
   // a hidden window gives the desktop back; SDL is told only of the full screen it made
   if (!fullScreenBesideSdl_) SDL_SetWindowFullscreen(window_, 0);
   SDL_HideWindow(window_);
 }
 
 void SdlDisplay::SetFullScreen(bool fullScreen) {
-  if (fullScreen == FullScreen()) return;
+  if (!WindowThere() || fullScreen == FullScreen()) return;
   if (fullScreenBesideSdl_) {
     EndX11FullScreen(window_);
     fullScreenBesideSdl_ = false;
@@ -229,6 +247,7 @@ void SdlDisplay::SetFullScreen(bool fullScreen) {
 }
 
 bool SdlDisplay::FullScreen() const {
+  if (!WindowThere()) return false;
   return fullScreenBesideSdl_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
@@ -236,12 +255,14 @@ void SdlDisplay::SetIcon(int width, int height, const unsigned char* rgba) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<unsigned char*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;
-  SDL_SetWindowIcon(window_, surface);
+  if (WindowThere()) SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
 }
 
 void SdlDisplay::ShowError(const char* message) {
   // a message box behind a full-screen window would never be seen
   LeaveFullScreen();
+  // SDL's handlers would only queue a quit that nobody reads until OK is clicked
+  const TQuitSignalsEndProgram signalsEnd;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "TARVOLIN", message, nullptr);
 }

@@ -54,6 +54,10 @@ class SdlDisplay {
   SDL_Window* Window() const { return window_; }
   // Tells the player about a failure in a message box, away from the full screen.
   void ShowError(const char* message);
+  // The window was destroyed from outside. From now on nothing touches it: X would never answer
+  // a request that waits for it (hiding waits for an unmap), and the game would hang on its way
+  // out. Showing, switching and leaving the full screen do nothing; a message box still shows.
+  void ForgetWindow() { windowGone_ = true; }
 
  private:
   // Closes what was opened and throws DisplayError naming what failed and why.
@@ -84,4 +88,7 @@ class SdlDisplay {
   // full screen as asked of the X window manager before the window was shown, which SDL does
   // not know of; ends with the first switch to a window
   bool fullScreenBesideSdl_ = false;
+  bool windowGone_ = false;
+  // The window is there to be drawn into and switched: opened, and not destroyed from outside.
+  bool WindowThere() const;
 };

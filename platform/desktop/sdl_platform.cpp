@@ -68,6 +68,11 @@ void SdlPlatform::Close() {
   if (display_) display_->LeaveFullScreen();
 }
 
+void SdlPlatform::WindowDestroyed() {
+  goneReported_ = true;
+  if (display_) display_->ForgetWindow();
+}
+
 uint64_t SdlPlatform::NowMs() {
   return SDL_GetTicks64();
 }
@@ -87,7 +92,7 @@ bool SdlPlatform::PollEvent(TDesktopEvent& event) {
   }
   // an error about the window may come without any event
   if (!goneReported_ && X11WindowGone(nullptr)) {
-    goneReported_ = true;
+    WindowDestroyed();
     event = {};
     event.What = TDesktopEvent::Kind::WindowGone;
     return true;
@@ -98,7 +103,7 @@ bool SdlPlatform::PollEvent(TDesktopEvent& event) {
 bool SdlPlatform::Translate(const SDL_Event& sdl, TDesktopEvent& event) {
   event = {};
   if (!goneReported_ && X11WindowGone(&sdl)) {
-    goneReported_ = true;
+    WindowDestroyed();
     event.What = TDesktopEvent::Kind::WindowGone;
     return true;
   }

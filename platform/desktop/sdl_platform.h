@@ -55,7 +55,7 @@ class SdlPlatform : public PlatformBackend {
 
   // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
   void Present(const PictureSurface& backBuffer) override {
-    if (display_ && !goneReported_) display_->Show(backBuffer);
+    if (display_) display_->Show(backBuffer);
   }
   void PlayWave(const TWave& wave, int volume, int pan) override { sound_.Play(wave, volume, pan); }
   // Gives the desktop back at once; the main loop ends after the current tick.
@@ -64,6 +64,8 @@ class SdlPlatform : public PlatformBackend {
 
   // Converts the waves for the sound device; once, before the first tick.
   void PrepareWaves(WaveList& waves) { sound_.Prepare(waves); }
+  // The sound device is open and plays what the game plays; until then the game is silent.
+  bool SoundReady() const { return sound_.Ready(); }
   // Waits up to timeoutMs (-1: until something happens) for the first event. False when none
   // came.
   bool WaitEvent(TDesktopEvent& event, int timeoutMs);
@@ -75,6 +77,11 @@ class SdlPlatform : public PlatformBackend {
   // The window was destroyed from outside. SDL's shutdown would then stumble over it and have
   // Xlib end the program with an error, so the program ends without shutting SDL down.
   bool WindowGone() const { return goneReported_; }
+  // The window was destroyed from outside (PollEvent finds it out on X11 and reports WindowGone):
+  // from now on nothing of the platform touches it.
+  void WindowDestroyed();
+  // The game's window, for what a test asks SDL of it; null before the display opens.
+  SDL_Window* Window() const { return display_ ? display_->Window() : nullptr; }
   void SetFullScreen(bool fullScreen) {
     if (display_) display_->SetFullScreen(fullScreen);
   }

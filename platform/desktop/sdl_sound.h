@@ -28,6 +28,8 @@ class SdlSound {
   void Prepare(WaveList& waves);
   // Starts a new copy of a prepared wave; copies already playing keep their volume and pan.
   void Play(const TWave& wave, int volume, int pan);
+  // The device is open and the voices are mixed into it: from now on a play is heard.
+  bool Ready() const { return ready_.load(std::memory_order_acquire); }
 
  private:
   // A wave's samples as the game holds them, copied for the opening thread.

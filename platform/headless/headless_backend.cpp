@@ -9,3 +9,8 @@ void HeadlessBackend::Present(const PictureSurface& backBuffer) {
 void HeadlessBackend::PlayWave(const TWave& wave, int volume, int pan) {
   plays_.push_back({wave.Name, volume, pan});
 }
+
+const PictureSurface& HeadlessBackend::BlackFrame() {
+  static const PictureSurface black(DisplayWidth, DisplayHeight);
+  return black;
+}

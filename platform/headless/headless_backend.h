@@ -29,7 +29,7 @@ class HeadlessBackend : public PlatformBackend {
   // The page last presented; black before the first. The drawing surface leaves that page
   // alone until the next flip, so it is kept, not copied.
   const PictureSurface& LastFrame() const {
-    return lastFrame_ != nullptr ? *lastFrame_ : blackFrame_;
+    return lastFrame_ != nullptr ? *lastFrame_ : BlackFrame();
   }
   // The plays since the last ForgetPlays, in order.
   const std::vector<TPlay>& Plays() const { return plays_; }
@@ -40,7 +40,10 @@ class HeadlessBackend : public PlatformBackend {
  private:
   static constexpr size_t PlaysPerTickReserved = 64;  // more than the game's sound triggers
 
-  PictureSurface blackFrame_{DisplayWidth, DisplayHeight};
+  // one black page for every backend of the program: the fuzzer starts a game, and with it a
+  // backend, for every input
+  static const PictureSurface& BlackFrame();
+
   const PictureSurface* lastFrame_ = nullptr;
   std::vector<TPlay> plays_;
   bool closed_ = false;

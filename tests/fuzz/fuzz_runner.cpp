@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,9 @@
 
 namespace {
 
-// Enough to fill the first store rows and drop them; few enough that an input runs in about a
-// second on the fuzz build, where every tick draws a whole frame under the sanitizers.
-constexpr int64_t TickBudget = 400;
+// Enough for the load, the first store rows to fill and a column to be carried and dropped; few
+// enough that an input that runs them all still leaves the fuzzer hundreds of inputs a second.
+constexpr int64_t TickBudget = 150;
 
 // State and frame commands go here instead of to files the input would name.
 class TDiscardTrace : public TRunTrace {
@@ -56,9 +57,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::remove(WinnersFileName);  // every input starts with empty winners tables
-  TDiscardTrace trace;
-  TRunner runner(&trace);  // its game starts from ResetAllState, as a fresh process would
-  runner.Game().Seed(1);   // the clock would make an input unrepeatable
+  // every game starts from ResetAllState, as in a fresh process; a runner is made anew only
+  // after a game that ended, and otherwise keeps its pages, whose first use costs the most
+  static TDiscardTrace trace;
+  static std::optional<TRunner> kept;
+  if (kept && !kept->Game().Ended()) {
+    kept->Restart();
+  } else {
+    kept.emplace(&trace);
+  }
+  TRunner& runner = *kept;
+  runner.Game().Seed(1);  // the clock would make an input unrepeatable
+  // the rules alone: pictures, light and sound would cost nearly all of the time and are fuzzed
+  // by the bitmap target and the tests, not by scripts
+  runner.Game().Form.PlayRulesOnly();
   TBoardInvariants invariants;
   int64_t ticksRun = 0;
   runner.Game().AfterTick = [&] {

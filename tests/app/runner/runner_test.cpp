@@ -1,6 +1,7 @@
 // The headless runner, run as its own program on scripts in a scratch folder: exit codes and
 // messages, the state file read back as JSON, the frames read back as PNG, and the bot.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -562,6 +563,42 @@ TEST_F(RunnerTest, MissingPictureStopsTheStartWithTheGamesMessage) {
   EXPECT_NE(run.Errors.find("res/schriftz/font1gruen.bmp"), std::string::npos) << run.Errors;
   EXPECT_TRUE(fs::exists(Path("warm.json")));
   EXPECT_FALSE(fs::exists(Path("s.json")));
+}
+
+// A copy of the runner beside all the art but the explosions, which are missing or no plain file:
+// the message names that very file, not the first font, and the folders that were searched.
+TEST_F(RunnerTest, UnusableLastPictureIsNamedWithTheFoldersSearched) {
+  struct TCase {
+    const char* What;
+    void (*Make)(const fs::path& path);
+  };
+  const TCase cases[] = {
+      {"missing", [](const fs::path&) {}},
+      {"a directory", [](const fs::path& path) { fs::create_directory(path); }},
+      {"a named pipe", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }},
+  };
+  const fs::path explosions = "res/effekte/expl.bmp";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    const fs::path game = Path(std::string("game-") + std::to_string(&c - cases));
+    for (const auto& entry : fs::recursive_directory_iterator(TARVOLIN_BUILD_DIR "/res")) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".bmp") continue;
+      const fs::path relative = fs::relative(entry.path(), TARVOLIN_BUILD_DIR);
+      if (relative == explosions) continue;
+      fs::create_directories(game / relative.parent_path());
+      fs::create_symlink(entry.path(), game / relative);
+    }
+    fs::create_directories(game / explosions.parent_path());
+    c.Make(game / explosions);
+    fs::copy_file(RunnerPath, game / "tarvolin-headless");
+
+    const TRun run = Run("run-to 11\n", game / "tarvolin-headless");
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Errors.find((game / explosions).string()), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Errors.find("font1gruen"), std::string::npos) << run.Errors;
+    EXPECT_NE(run.Errors.find("searched: ., " + game.string()), std::string::npos) << run.Errors;
+  }
 }
 
 // JA in the exit dialog ends the game: later ticks run nothing and run-to does not wait forever.

@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/runner_bot.h"
+#include "app/runner_script.h"
+#include "app/runner_state.h"
+#include "engine/rules/game.h"
 #include "engine/rules/popups.h"
+#include "engine/shell/assets.h"
 #include "engine/shell/sound.h"
 #include "engine/world/pool.h"
 #include "tests/support/test_support.h"
@@ -176,6 +181,90 @@ TEST_F(WithoutArt, ArtIsTakenWholeFromTheFirstFolderThatHoldsAllOfIt) {
     EXPECT_NE(std::string(error.what()).find("res/schriftz/font1gruen.bmp"), std::string::npos)
         << error.what();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the rules leave after a game played by the bot: the score, the counters and every object.
+struct TRulesOutcome {
+  int32_t Ticks = 0;
+  int32_t Score = 0;
+  int32_t Kills = 0;
+  int32_t StonesPlaced = 0;
+  TObjectPool Objects;
+};
+
+TRulesOutcome PlayWithTheBot(bool rulesOnly) {
+  THeadlessGame game(3);
+  if (rulesOnly) game.Form.PlayRulesOnly();
+  TBot bot;
+  bot.Seed(3);
+  bot.Play(game, 600);
+  TRulesOutcome outcome{TickCount, Score, Kills, StonesPlaced, Pool};
+  return outcome;
+}
+
+// The fuzzer's rules-only ticks leave out pictures, light and sound, never a rule: the same game
+// comes out, and nothing is drawn or played. The switch is off at start and after a reset.
+TEST(FrameLoop, RulesOnlyTicksPlayTheSameGameWithoutDrawing) {
+  const TRulesOutcome whole = PlayWithTheBot(false);
+  const TRulesOutcome rules = PlayWithTheBot(true);
+  EXPECT_GT(whole.StonesPlaced, 0);
+  EXPECT_EQ(rules.Ticks, whole.Ticks);
+  EXPECT_EQ(rules.Score, whole.Score);
+  EXPECT_EQ(rules.Kills, whole.Kills);
+  EXPECT_EQ(rules.StonesPlaced, whole.StonesPlaced);
+  EXPECT_TRUE(rules.Objects.X == whole.Objects.X && rules.Objects.Y == whole.Objects.Y &&
+              rules.Objects.Active == whole.Objects.Active &&
+              rules.Objects.Picture == whole.Objects.Picture);
+
+  THeadlessGame game(3);
+  EXPECT_FALSE(GameOptions().RulesOnly);  // a fresh game is the whole game
+  game.Form.PlayRulesOnly();
+  game.RunTo(LoadTick + 20);
+  EXPECT_EQ(game.Backend.FramesPresented(), 0);
+  EXPECT_EQ(FloorSheet, nullptr);  // no art was loaded
+  ResetAllState();
+  EXPECT_FALSE(GameOptions().RulesOnly);
+}
+
+}  // namespace
+
+namespace {
+
+// The state after a script on a runner: the seed, a game played by the bot, a press held over.
+std::string PlayScript(TRunner& runner, int64_t seed) {
+  const auto command = [](TCommandKind kind, int64_t first = 0, int64_t second = 0) {
+    TCommand made;
+    made.Kind = kind;
+    made.First = first;
+    made.Second = second;
+    return made;
+  };
+  for (const TCommand& each : {command(TCommandKind::Seed, seed), command(TCommandKind::Bot, 400),
+                               command(TCommandKind::Move, 60, 200),
+                               command(TCommandKind::Press)}) {
+    EXPECT_EQ(runner.Run(each), "");
+  }
+  return StateJson(runner.Game().Backend);
+}
+
+// A restarted runner plays exactly as a new one, whatever the game before left behind: the
+// fuzzer starts the game of every input this way.
+TEST(FrameLoop, ARestartedRunnerPlaysAsANewOne) {
+  std::string fresh;
+  {
+    TRunner runner(nullptr);
+    fresh = PlayScript(runner, 3);
+  }
+  TRunner runner(nullptr);
+  PlayScript(runner, 5);
+  runner.Restart();
+  EXPECT_EQ(TickCount, 0);
+  EXPECT_TRUE(runner.Game().Backend.LastFrame().Row(0)[0] == 0);
+  EXPECT_EQ(PlayScript(runner, 3), fresh);
 }
 
 }  // namespace

@@ -4,12 +4,21 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/shell/form.h"
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/memory_storage.h"
 
@@ -20,9 +29,26 @@ class DesktopPlatform : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // scripts/tsan.sh chooses SDL's disk driver, whose mixing thread runs as a sound card's would
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // a message box finds no display to show on and returns at once, instead of waiting for OK
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
   }
 };
+
+// The pixel at the centre of the window, as last drawn into it.
+Uint32 CentrePixel(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return 0;
+  SDL_LockSurface(surface);
+  const auto* row = static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
+  Uint32 pixel = 0;
+  SDL_memcpy(&pixel, row + (surface->w / 2) * surface->format->BytesPerPixel,
+             surface->format->BytesPerPixel);
+  SDL_UnlockSurface(surface);
+  return pixel;
+}
 
 TEST_F(DesktopPlatform, FormCreatedWhileTheDisplayOpensHasItsWavesAndTicks) {
   SdlPlatform platform;
@@ -104,6 +130,143 @@ TEST_F(DesktopPlatform, MouseButtonsComeAsPointerEventsWithoutAClickOfTheirOwn) 
     EXPECT_EQ(event.Pointer.Y, 80) << i;
   }
   EXPECT_FALSE(platform.PollEvent(event)) << "the game's door adds the click, not the platform";
+}
+
+// A window destroyed from outside is never touched again: hiding it, as leaving the full screen
+// does, would wait forever for an unmap that cannot come. Every way the game can still reach the
+// window leaves SDL's window as it was, and no picture is drawn into it.
+TEST_F(DesktopPlatform, NothingTouchesAWindowDestroyedFromOutside) {
+  struct TCase {
+    const char* What;
+    std::function<void(SdlPlatform&, const PictureSurface&)> Act;
+  };
+  const TCase cases[] = {
+      {"closing", [](SdlPlatform& p, const PictureSurface&) { p.Close(); }},
+      {"a failure reported", [](SdlPlatform& p, const PictureSurface&) { p.ReportFailure("x"); }},
+      {"to a window", [](SdlPlatform& p, const PictureSurface&) { p.SetFullScreen(false); }},
+      {"an icon", [](SdlPlatform& p, const PictureSurface&) {
+         const unsigned char rgba[4] = {255, 0, 0, 255};
+         p.SetIcon(1, 1, rgba);
+       }},
+      {"a picture", [](SdlPlatform& p, const PictureSurface& picture) { p.Present(picture); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    SdlPlatform platform;
+    platform.OpenDisplay(false);
+    SDL_Window* window = platform.Window();
+    ASSERT_NE(window, nullptr);
+    PictureSurface picture(DisplayWidth, DisplayHeight);
+    picture.Fill(Rgb565(255, 0, 0));
+    platform.Present(picture);  // red on screen: the check below sees what is drawn
+    const Uint32 shown = CentrePixel(window);
+    ASSERT_NE(shown, 0U);
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    ASSERT_NE(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+
+    platform.WindowDestroyed();
+    picture.Fill(Rgb565(0, 0, 255));
+    c.Act(platform, picture);
+    EXPECT_EQ(SDL_GetWindowFlags(window), flags);
+    EXPECT_EQ(CentrePixel(window), shown);
+    EXPECT_TRUE(platform.WindowGone());
+    EXPECT_FALSE(platform.Active());
+  }
+}
+
+// While the error box waits for OK, SIGTERM and SIGINT end the program, where SDL's handlers
+// would only queue a quit; the box's own process, a child, goes with it. A child that sleeps and
+// then says it is still there stands in for the box.
+TEST_F(DesktopPlatform, QuitSignalsEndTheProgramAndTheBoxWhileTheBoxWaits) {
+  for (const int signalNumber : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    int box[2];
+    ASSERT_EQ(pipe(box), 0);
+    EXPECT_EXIT(
+        {
+          ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);  // SDL's signal handlers are in
+          const TQuitSignalsEndProgram signalsEnd;
+          if (fork() == 0) {
+            close(box[0]);
+            sleep(5);
+            (void)!write(box[1], "still there", 11);
+            _exit(0);
+          }
+          raise(signalNumber);
+          std::_Exit(0);  // not reached when the signal ends the program
+        },
+        ::testing::KilledBySignal(signalNumber), "");
+    close(box[1]);
+    char said[16] = {};
+    EXPECT_EQ(read(box[0], said, sizeof said), 0) << "the box outlived the program: " << said;
+    close(box[0]);
+  }
+}
+
+// After the box the handlers before it are back: during play SDL turns SIGTERM into a quit event.
+TEST_F(DesktopPlatform, AfterTheBoxSigtermIsAQuitEventAgain) {
+  SdlPlatform platform;
+  platform.OpenDisplay(true);
+  { const TQuitSignalsEndProgram signalsEnd; }
+  raise(SIGTERM);
+  TInputEvent event;
+  bool quit = false;
+  while (platform.PollEvent(event)) quit = quit || event.What == TDesktopEvent::Kind::CloseAsked;
+  EXPECT_TRUE(quit);
+}
+
+// The game's whole sound path with the mixing thread running: the form is created on a thread
+// while the display opens, as at the game's start, the device opens on the sound's own thread,
+// and the six waves are played over and over while SDL_mixer's thread mixes them into SDL's disk
+// driver. What reaches the driver's file is not silence.
+TEST_F(DesktopPlatform, SoundsPlayWhileTheMixingThreadRuns) {
+  const std::string heard = testing::TempDir() + "tarvolin-heard-" + std::to_string(getpid());
+  const char* driver = getenv("SDL_AUDIODRIVER");
+  const bool ownDriver = driver != nullptr && std::string(driver) == "dummy";
+  if (ownDriver) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  }
+  {
+    SdlPlatform platform;
+    TMemoryStorage storage;
+    std::optional<TForm1> form;
+    std::thread creator([&] { form.emplace(platform, storage); });
+    platform.OpenDisplay(true);
+    creator.join();
+    platform.PrepareWaves(form->DXWaveList1);
+    form->FormCreate();
+    // the device opens in the background; the game plays silently until then
+    for (int wait = 0; wait < 60000 && !platform.SoundReady(); ++wait) SDL_Delay(1);
+    ASSERT_TRUE(platform.SoundReady()) << "no sound device with SDL_AUDIODRIVER=" << driver;
+    const std::vector<TWave>& waves = form->DXWaveList1.Items();
+    for (int play = 0; play < 120; ++play) {
+      platform.PlayWave(waves[static_cast<size_t>(play) % waves.size()], 0, (play % 3 - 1) * 5000);
+      // the black ticks before the load, which needs no art
+      if (TickCount < LoadTick) form->DXTimer1Timer(0);
+      SDL_Delay(5);
+    }
+  }
+  if (ownDriver) {
+    std::FILE* file = std::fopen(heard.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    // the file begins with the silence written while the waves were still being converted
+    std::vector<int16_t> samples(1 << 16);
+    size_t total = 0;
+    bool sounded = false;
+    size_t got = 0;
+    while ((got = std::fread(samples.data(), sizeof(int16_t), samples.size(), file)) > 0) {
+      total += got;
+      sounded = sounded || std::any_of(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(got),
+                                       [](int16_t sample) { return sample != 0; });
+    }
+    std::fclose(file);
+    std::remove(heard.c_str());
+    EXPECT_GT(total, 0U);
+    EXPECT_TRUE(sounded) << total << " samples of silence";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
 }
 
 }  // namespace
