@@ -14,6 +14,14 @@ void Spend(TMemoryStorage::TFault& fault) {
   if (fault.Once) fault.Cause = nullptr;
 }
 
+// A save step that fails takes the fault's cause; false when the step goes through.
+bool SaveStepFails(TMemoryStorage::TFault& fault, TBlobSave& save) {
+  if (!Fires(fault)) return false;
+  save.Cause = fault.Cause;
+  Spend(fault);
+  return true;
+}
+
 }  // namespace
 
 TBlobLoad TMemoryStorage::Read(const char* name, std::span<unsigned char> buffer, TFault& fault) {
@@ -42,11 +50,7 @@ TBlobLoad TMemoryStorage::Load(const char* name, std::span<unsigned char> buffer
 TBlobSave TMemoryStorage::Save(const char* name, std::span<const unsigned char> bytes) {
   TBlobSave save;
   save.Place = name;
-  if (Fires(WriteFault)) {
-    save.Cause = WriteFault.Cause;
-    Spend(WriteFault);
-    return save;
-  }
+  if (SaveStepFails(WriteFault, save)) return save;
   Blobs[name].assign(bytes.begin(), bytes.end());
   ++Saves;
   save.Saved = true;
@@ -57,11 +61,7 @@ TBlobSave TMemoryStorage::Update(const char* name, std::span<unsigned char> buff
                                  TBlobUpdate& update) {
   TBlobSave save;
   save.Place = name;
-  if (Fires(LockFault)) {
-    save.Cause = LockFault.Cause;
-    Spend(LockFault);
-    return save;
-  }
+  if (SaveStepFails(LockFault, save)) return save;
   const TBlobLoad latest = Read(name, buffer, ReadFault);
   if (latest.State == TBlobState::Partial || latest.State == TBlobState::Unreadable) {
     save.Cause = latest.Cause;

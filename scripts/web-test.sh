@@ -15,6 +15,13 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target tarvolin-headless
 cmake --preset web >/dev/null
 cmake --build --preset web
+# the web build keeps the layers as the native build does, and its players' bundle carries neither
+# the test page's hook nor the runner's JSON writer
+tests/layers/check_layers.sh em++ "$PWD/build-web/include" /usr/include/stb
+if grep -q -e web_test_ -e FloorTileCount build-web/site/tarvolin.js build-web/site/tarvolin.wasm; then
+  echo "web-test: the players' bundle carries the test hook" >&2
+  exit 1
+fi
 (cd tests/web && npm ci --no-audit --no-fund --silent)
 shots=()
 [ -n "${TARVOLIN_SHOTS:-}" ] && shots=(--shots "$TARVOLIN_SHOTS")

@@ -522,7 +522,7 @@ async function testLongStoredWinners(browser, base) {
 }
 
 // Two tabs of the same page: each save builds on what the other stored, so both winners are
-// kept, and a tab shows the other's winner without a reload.
+// kept, and a tab shows the other's winner without a reload, from its next tick on.
 async function testTwoTabs(browser, base) {
   const { context, page: first } = await openPage(browser, base + '/?test&seed=3', 'first tab');
   await first.evaluate(() => localStorage.clear());
@@ -540,10 +540,12 @@ async function testTwoTabs(browser, base) {
   const names = (state) => state.WinnerNames[type].slice(0, 2).join(' ');
   check(names(secondState) === 'AB CD' || names(secondState) === 'CD AB',
     `the second tab's save keeps the first tab's winner (${names(secondState)})`);
+  // the other tab's save reaches this game as a request that its next tick carries out
   const seen = await first.waitForFunction((t) => {
+    window.tarvolin.tick(1);
     const winners = window.tarvolin.state().WinnerNames[t];
     return winners.includes('AB') && winners.includes('CD');
-  }, type, { timeout: 3000 }).then(() => true).catch(() => false);
+  }, type, { timeout: 3000, polling: 100 }).then(() => true).catch(() => false);
   check(seen, `the first tab shows the second tab's winner (${names(await hook.state(first))})`);
   await reload(first);
   await hook.tick(first, 11);

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/runner_bot.h"
-#include "app/runner_script.h"
-#include "app/runner_state.h"
+#include "app/runner/runner_bot.h"
+#include "app/runner/runner_script.h"
+#include "app/runner/runner_state.h"
 #include "engine/rules/game.h"
 #include "engine/rules/popups.h"
 #include "engine/shell/assets.h"
@@ -243,9 +243,9 @@ std::string PlayScript(TRunner& runner, int64_t seed) {
     made.Second = second;
     return made;
   };
-  for (const TCommand& each : {command(TCommandKind::Seed, seed), command(TCommandKind::Bot, 400),
-                               command(TCommandKind::Move, 60, 200),
-                               command(TCommandKind::Press)}) {
+  for (const TCommand& each :
+       {command(TCommandKind::Seed, seed), command(TCommandKind::Bot, 400),
+        command(TCommandKind::Move, 60, 200), command(TCommandKind::Press)}) {
     EXPECT_EQ(runner.Run(each), "");
   }
   return StateJson(runner.Game().Backend);

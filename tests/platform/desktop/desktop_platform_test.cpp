@@ -209,7 +209,7 @@ TEST_F(DesktopPlatform, AfterTheBoxSigtermIsAQuitEventAgain) {
   platform.OpenDisplay(true);
   { const TQuitSignalsEndProgram signalsEnd; }
   raise(SIGTERM);
-  TInputEvent event;
+  TDesktopEvent event;
   bool quit = false;
   while (platform.PollEvent(event)) quit = quit || event.What == TDesktopEvent::Kind::CloseAsked;
   EXPECT_TRUE(quit);
