@@ -7,8 +7,11 @@ set -euo pipefail
 compiler="$1"
 roots="$2"
 stb="$3"
-here="$(cd "$(dirname "$0")" && pwd)"
 failures=0
+# an include in quotes is looked for in the working folder too: compile where nothing lies
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
 
 # the include roots a target compiles with: its own and those of the layers below it
 flags_of() {
@@ -28,6 +31,8 @@ compiles() {  # compiles HEADER TARGETS...
 expect() {  # expect refused|allowed HEADER TARGETS...
   local want="$1" header="$2"
   shift 2
+  # a build without one of these layers (the web build has no runner) has nothing to check here
+  for target in "$@"; do [ -d "$roots/$target" ] || return 0; done
   local got=refused
   compiles "$header" "$@" && got=allowed
   if [ "$got" != "$want" ]; then
@@ -42,6 +47,9 @@ expect refused app/harness/headless_game.h tarvolin_platform tarvolin_engine
 expect allowed app/harness/headless_game.h tarvolin_platform tarvolin_engine tarvolin_harness
 expect refused app/runner/runner.h tarvolin_platform tarvolin_engine tarvolin_harness
 expect allowed app/runner/runner.h tarvolin_platform tarvolin_engine tarvolin_harness tarvolin_runner
+# the players' web app stands on the engine beside the harness and never reaches the runner
+expect refused app/runner/runner_state.h tarvolin_platform tarvolin_engine tarvolin_web_app
+expect allowed app/web/pointer_input.h tarvolin_platform tarvolin_engine tarvolin_web_app
 
 [ "$failures" -eq 0 ] && echo "layers: every include reaches down only"
 exit "$failures"
