@@ -51,7 +51,10 @@ void SdlSound::Prepare(WaveList& waves) {
     pending.push_back({wave.SampleRate, wave.Samples});
   }
   converted_.resize(pending.size());
-  opener_ = std::thread([this, pending = std::move(pending)] { OpenDevice(pending); });
+  opener_ = std::thread([this, pending = std::move(pending)] {
+    OpenDevice(pending);
+    SDL_TLSCleanup();  // SDL keeps data for a thread it did not start until told it ends
+  });
 }
 
 void SdlSound::OpenDevice(const std::vector<TPendingWave>& waves) {

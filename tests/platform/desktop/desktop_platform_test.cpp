@@ -42,7 +42,8 @@ Uint32 CentrePixel(SDL_Window* window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return 0;
   SDL_LockSurface(surface);
-  const auto* row = static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
+  const auto* row =
+      static_cast<const uint8_t*>(surface->pixels) + (surface->h / 2) * surface->pitch;
   Uint32 pixel = 0;
   SDL_memcpy(&pixel, row + (surface->w / 2) * surface->format->BytesPerPixel,
              surface->format->BytesPerPixel);
@@ -144,7 +145,8 @@ TEST_F(DesktopPlatform, NothingTouchesAWindowDestroyedFromOutside) {
       {"closing", [](SdlPlatform& p, const PictureSurface&) { p.Close(); }},
       {"a failure reported", [](SdlPlatform& p, const PictureSurface&) { p.ReportFailure("x"); }},
       {"to a window", [](SdlPlatform& p, const PictureSurface&) { p.SetFullScreen(false); }},
-      {"an icon", [](SdlPlatform& p, const PictureSurface&) {
+      {"an icon",
+       [](SdlPlatform& p, const PictureSurface&) {
          const unsigned char rgba[4] = {255, 0, 0, 255};
          p.SetIcon(1, 1, rgba);
        }},
@@ -171,6 +173,9 @@ TEST_F(DesktopPlatform, NothingTouchesAWindowDestroyedFromOutside) {
     EXPECT_EQ(CentrePixel(window), shown);
     EXPECT_TRUE(platform.WindowGone());
     EXPECT_FALSE(platform.Active());
+    // as the X server did: the window goes with its renderer, the picture's texture in it
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
   }
 }
 
@@ -257,8 +262,9 @@ TEST_F(DesktopPlatform, SoundsPlayWhileTheMixingThreadRuns) {
     size_t got = 0;
     while ((got = std::fread(samples.data(), sizeof(int16_t), samples.size(), file)) > 0) {
       total += got;
-      sounded = sounded || std::any_of(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(got),
-                                       [](int16_t sample) { return sample != 0; });
+      sounded =
+          sounded || std::any_of(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(got),
+                                 [](int16_t sample) { return sample != 0; });
     }
     std::fclose(file);
     std::remove(heard.c_str());
