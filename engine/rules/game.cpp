@@ -11,6 +11,7 @@
 #include "engine/rules/store.h"
 #include "engine/shell/lighting.h"
 #include "engine/shell/sound.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/world/pool.h"
@@ -58,13 +59,13 @@ void QueueStatistic(int y, std::string_view label, int32_t value) {
 }
 
 void QueueStatistics(const TBoardCounts& counts) {
-  QueueText(680, 200, FontSmallBright, 0, "SPIEL");
-  QueueStatistic(240, "FELDER :", counts.Fields - FieldsNotShown);
-  QueueStatistic(250, "STEINE :", counts.Stones);
-  QueueStatistic(260, "EINGEL.:", StonesPlaced);
+  QueueText(680, 200, FontSmallBright, 0, GameText(TText::StatsHeading, "SPIEL"));
+  QueueStatistic(240, GameText(TText::StatFields, "FELDER :"), counts.Fields - FieldsNotShown);
+  QueueStatistic(250, GameText(TText::StatStones, "STEINE :"), counts.Stones);
+  QueueStatistic(260, GameText(TText::StatPlaced, "EINGEL.:"), StonesPlaced);
   // stones lost to a drop with too little room were never placed, so only explosions count
-  QueueStatistic(270, "EXPLOD.:", StonesPlaced - counts.Stones);
-  QueueStatistic(280, "KILLS  :", Kills);
+  QueueStatistic(270, GameText(TText::StatExploded, "EXPLOD.:"), StonesPlaced - counts.Stones);
+  QueueStatistic(280, GameText(TText::StatKills, "KILLS  :"), Kills);
 }
 
 bool KnownGameMode() {
@@ -77,14 +78,18 @@ void QueuePlaceIndicator() {
   if (place == 0) return;
   const int font = place == 1 ? FontSmallBright : FontSmallGreen;
   TPanelLine line;
-  line.Assign("PLATZ ");
-  line.AppendNumber(place);
+  if (LanguageChosen()) {
+    FormatGameText(TText::PlaceSafe, place, line);
+  } else {
+    line.Assign("PLATZ ");
+    line.AppendNumber(place);
+  }
   QueueText(675, 380, font, 0, line.View());
-  QueueText(675, 390, font, 0, "SICHER");
+  QueueText(675, 390, font, 0, GameText(TText::PlaceSafeWord, "SICHER"));
 }
 
 void QueueScore() {
-  QueueText(680, 310, FontSmallDark, 0, "PUNKTE");
+  QueueText(680, 310, FontSmallDark, 0, GameText(TText::ScoreLabel, "PUNKTE"));
   TPanelLine line;
   if (FormatRightAligned(Score, ScoreWidth, line))
     QueueText(700, 320, FontSmallDark, 0, line.View());
@@ -102,7 +107,7 @@ void HandOverToWinnerEntry() {
 
 void EndedGameStep() {
   // the exit dialog covers the board's middle, so the big text gives way to it
-  if (DialogOpen == 0) QueueText(130, 260, FontLargeGold, 0, "GAME OVER");
+  if (DialogOpen == 0) QueueText(130, 260, FontLargeGold, 0, GameText(TText::GameOver, "GAME OVER"));
   if (BeatsFifthPlace()) HandOverToWinnerEntry();
 }
 
@@ -119,15 +124,17 @@ void RunningGameStep() {
 
 void GameStateStep() {
   if (GameRunning == 0) {
-    QueueText(650, 350, FontSmallDark, 0, "SPIEL FERTIG");
-    QueueText(650, 360, FontSmallDark, 0, W1252<"START DRÜCKEN">());
+    QueueText(650, 350, FontSmallDark, 0, GameText(TText::StateReady, "SPIEL FERTIG"));
+    QueueText(650, 360, FontSmallDark, 0,
+              GameText(TText::StatePressStart, W1252<"START DRÜCKEN">()));
     return;
   }
   if (GameEnded != 0) {
-    QueueText(650, 350, FontSmallDark, 0, "SPIEL BEENDET");
+    QueueText(650, 350, FontSmallDark, 0, GameText(TText::StateEnded, "SPIEL BEENDET"));
     EndedGameStep();
   } else {
-    QueueText(650, 350, FontSmallDark, 0, W1252<"SPIEL LÄUFT">());
+    QueueText(650, 350, FontSmallDark, 0,
+              GameText(TText::StateRunning, W1252<"SPIEL LÄUFT">()));
     RunningGameStep();
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/shell/lighting.h"
 #include "engine/shell/sound.h"
 #include "engine/text1252.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 #include "engine/world/pool.h"
 
@@ -97,7 +98,7 @@ int16_t NextWaitingRow() {
 void EndGameStoreFull() {
   GameEnded = 1;
   RaiseSound(SoundStoreFull, 400);
-  AddScorePopup(430, 180, FontSmallGreen, "LAGER VOLL !");
+  AddScorePopup(430, 180, FontSmallGreen, GameText(TText::StoreFull, "LAGER VOLL !"));
 }
 
 void PayFillBonuses() {
@@ -106,8 +107,12 @@ void PayFillBonuses() {
     const int bonus = 100 * k;
     Score += bonus;
     TShortString<PopupTextCapacity> text;
-    text.AppendNumber(bonus);
-    text.Append(W1252<" AUFFÜLLBONUS">());
+    if (LanguageChosen()) {
+      FormatGameText(TText::FillBonus, bonus, text);
+    } else {
+      text.AppendNumber(bonus);
+      text.Append(W1252<" AUFFÜLLBONUS">());
+    }
     AddScorePopup(200, 160, FontMediumGreen, text.View());
     FillBonusGiven[k] = 1;
     RaiseSound(SoundFillBonus, 400);
@@ -208,7 +213,7 @@ void ResetStoreForNewGame() {
 }
 
 void DrawStoreLabels() {
-  QueueText(220, 80, FontSmallGreen, 0, "STEINELAGER");
+  QueueText(220, 80, FontSmallGreen, 0, GameText(TText::StoreHeading, "STEINELAGER"));
   for (int row = FirstStoreRow; row <= LastStoreRow; ++row) {
     const int value = RowCountdown[row];
     if (value >= 1000) continue;  // no room for four digits

@@ -170,6 +170,10 @@ void TForm1::PlayRulesOnly() {
   Options.RulesOnly = true;
 }
 
+void TForm1::ChooseLanguage(int language) {
+  Options.Language = language;
+}
+
 void TForm1::ShowPausePicture() {
   DrawPauseOverlay();
   DXDraw1.Flip();

@@ -38,6 +38,8 @@ struct TGameOptions {
   // A tick runs the game's rules alone: no art is loaded, nothing is drawn, lit or flipped, no
   // sound is played (the tick's sound triggers are still dropped). For the fuzzer.
   bool RulesOnly = false;
+  // The catalog the texts come from (FindLanguage); OriginalTexts keeps the game's own texts.
+  int Language = -1;
 };
 
 // What an app asks the game to do on a player's behalf outside the mouse (the desktop's keys and
@@ -87,6 +89,8 @@ class TForm1 {
   void FixSeed(uint64_t seed);
   // From now on (until ResetAllState) the ticks run the rules alone, as TGameOptions::RulesOnly.
   void PlayRulesOnly();
+  // From the next tick on the texts come from this catalog, as TGameOptions::Language.
+  void ChooseLanguage(int language);
   // A left release from now on is not followed by the click of an earlier press (a desktop pause
   // swallows clicks).
   void ForgetLeftPress() { leftPressWaiting_ = false; }

@@ -1,9 +1,11 @@
 // The help screen: every frame while Screen is 2, the corners are lit and the help text is
-// queued over the board area. The texts are the game's own, spelling included.
+// queued over the board area. The texts are the game's own, spelling included; a chosen language
+// puts its own line at each place (the catalogs keep the headings where these have them).
 #include "engine/ui/help.h"
 
 #include "engine/shell/lighting.h"
 #include "engine/text1252.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 
 // A section heading stands out in the bright font; "DAS STEINELAGER:" has always stood in the
@@ -80,6 +82,10 @@ void LightScreenCorners(double factor) {
 
 void HelpScreen() {
   LightScreenCorners(1.3);
-  QueueText(480, 60, FontMediumGreen, 0, "HILFE");
-  for (const TScreenLine& line : HelpLines) QueueText(HelpTextX, line.Y, line.Font, 0, line.Text);
+  QueueText(480, 60, FontMediumGreen, 0, GameText(TText::HelpTitle, "HILFE"));
+  for (std::size_t k = 0; k < HelpLines.size(); ++k) {
+    const TScreenLine& line = HelpLines[k];
+    const auto key = static_cast<TText>(static_cast<std::size_t>(TText::Help01) + k);
+    QueueText(HelpTextX, line.Y, line.Font, 0, GameText(key, line.Text));
+  }
 }

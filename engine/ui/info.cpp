@@ -3,6 +3,7 @@
 #include "engine/ui/info.h"
 
 #include "engine/text1252.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 
 // Running text in green, the names of the games and the addresses in blue. The addresses use the
@@ -35,5 +36,9 @@ const std::array<TScreenLine, InfoLineCount> InfoLines = {{
 
 void InfoScreen() {
   LightScreenCorners(1.5);
-  for (const TScreenLine& line : InfoLines) QueueText(InfoTextX, line.Y, line.Font, 0, line.Text);
+  for (std::size_t k = 0; k < InfoLines.size(); ++k) {
+    const TScreenLine& line = InfoLines[k];
+    const auto key = static_cast<TText>(static_cast<std::size_t>(TText::Info01) + k);
+    QueueText(InfoTextX, line.Y, line.Font, 0, GameText(key, line.Text));
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/shell/drawing.h"
 #include "engine/shell/form.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -22,6 +23,14 @@ constexpr std::array<TNoticeText, 3> NoticeTexts = {{
     {"", "", ""},
     {"SIEGERLISTE NICHT", "LESBAR: SIE WIRD", "NICHT GESPEICHERT"},
     {"SIEGERLISTE KONNTE", "NICHT GESPEICHERT", "WERDEN"},
+}};
+
+// The same notices in the chosen language, line by line; the first row stands for no notice,
+// which is never queued.
+constexpr std::array<std::array<TText, NoticeLines>, 3> NoticeKeys = {{
+    {TText::Dialog3, TText::Dialog3, TText::Dialog3},
+    {TText::NoticeReadOnly1, TText::NoticeReadOnly2, TText::NoticeReadOnly3},
+    {TText::NoticeNotSaved1, TText::NoticeNotSaved2, TText::NoticeNotSaved3},
 }};
 
 constexpr int PauseFont = FontLargeGold;
@@ -42,7 +51,8 @@ void PostNotice(TNotice notice) {
 void QueueNotice() {
   if (TicksLeft <= 0) return;
   for (int line = 0; line < NoticeLines; ++line) {
-    QueueText(NoticeX, NoticeY + NoticeLineStep * line, NoticeFont, 0, NoticeLine(Shown, line));
+    QueueText(NoticeX, NoticeY + NoticeLineStep * line, NoticeFont, 0,
+              GameText(NoticeKeys[static_cast<int>(Shown)][line], NoticeLine(Shown, line)));
   }
   if (--TicksLeft == 0) Shown = TNotice::None;
 }
@@ -83,7 +93,7 @@ void DrawPauseOverlay() {
     for (int x = 0; x < picture.Width(); ++x) row[x] = static_cast<TPixel>((row[x] >> 1) & 0x7BEF);
   }
   ResetTextQueue();
-  QueueCentred(PauseY, PauseFont, "PAUSE");
-  QueueCentred(PauseHintY, PauseHintFont, "WEITER MIT P");
+  QueueCentred(PauseY, PauseFont, GameText(TText::PauseTitle, "PAUSE"));
+  QueueCentred(PauseHintY, PauseHintFont, GameText(TText::PauseResume, "WEITER MIT P"));
   DrawTextQueue();
 }

@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/shell/form.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/language.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/text.h"
 #include "engine/world/layouts.h"
@@ -27,6 +28,7 @@ constexpr int HoverStrength =
 // setting ten pixels below the caption.
 struct TCaption {
   int Id;
+  TText Key;
   std::string_view Text;
   int Dx;
   int Dy;
@@ -35,23 +37,24 @@ struct TCaption {
 constexpr int SettingLineDy = 10;
 
 constexpr std::array<TCaption, 12> Captions = {{
-    {ButtonExit, "EXIT", -22, -4, nullptr},
-    {ButtonEnde, "ENDE", -24, -4, nullptr},
-    {ButtonSpiel, "SPIEL", -26, -4, nullptr},
-    {ButtonHilfe, "HILFE", -28, -4, nullptr},
-    {ButtonInfo, "INFO", -24, -4, nullptr},
-    {ButtonSound, "SOUND", -28, -9, &SoundLevel},
-    {ButtonLicht, "LICHT", -28, -9, &LightLevel},
-    {ButtonStart, "START", -26, -4, nullptr},
-    {ButtonNeu, "NEU", -20, -4, nullptr},
-    {ButtonEnter, "ENTER", -28, -4, nullptr},
-    {ButtonJa, "JA", -17, -4, nullptr},
-    {ButtonNein, "NEIN", -22, -4, nullptr},
+    {ButtonExit, TText::ButtonExit, "EXIT", -22, -4, nullptr},
+    {ButtonEnde, TText::ButtonEnde, "ENDE", -24, -4, nullptr},
+    {ButtonSpiel, TText::ButtonSpiel, "SPIEL", -26, -4, nullptr},
+    {ButtonHilfe, TText::ButtonHilfe, "HILFE", -28, -4, nullptr},
+    {ButtonInfo, TText::ButtonInfo, "INFO", -24, -4, nullptr},
+    {ButtonSound, TText::ButtonSound, "SOUND", -28, -9, &SoundLevel},
+    {ButtonLicht, TText::ButtonLicht, "LICHT", -28, -9, &LightLevel},
+    {ButtonStart, TText::ButtonStart, "START", -26, -4, nullptr},
+    {ButtonNeu, TText::ButtonNeu, "NEU", -20, -4, nullptr},
+    {ButtonEnter, TText::ButtonEnter, "ENTER", -28, -4, nullptr},
+    {ButtonJa, TText::ButtonJa, "JA", -17, -4, nullptr},
+    {ButtonNein, TText::ButtonNein, "NEIN", -22, -4, nullptr},
 }};
 
 // The game-type menu, by GameMode 1..8. An entry reacts while the mouse lies strictly inside
 // Left..Right and Y..Y + MenuEntryHeight.
 struct TMenuEntry {
+  TText Key;
   std::string_view Text;
   int X;
   int Y;
@@ -61,15 +64,15 @@ struct TMenuEntry {
 constexpr int MenuEntryHeight = 10;
 
 constexpr std::array<TMenuEntry, GameTypeCount + 1> MenuEntries = {{
-    {},
-    {"-3 STREIFEN", 646, 75, 620, 780},
-    {W1252<"-DIE SÄULE">(), 646, 85, 620, 780},
-    {W1252<"-5 SÄULEN">(), 646, 95, 620, 780},
-    {"-DIE KRONE", 646, 105, 620, 780},
-    {W1252<"-SCHRÄG2">(), 646, 115, 620, 780},
-    {"-6 X 12", 676, 125, 650, 750},
-    {"-4 X 20", 676, 135, 650, 750},
-    {"-EXTREM", 676, 145, 650, 750},
+    {TText::GameType1, {}, 0, 0, 0, 0},
+    {TText::GameType1, "-3 STREIFEN", 646, 75, 620, 780},
+    {TText::GameType2, W1252<"-DIE SÄULE">(), 646, 85, 620, 780},
+    {TText::GameType3, W1252<"-5 SÄULEN">(), 646, 95, 620, 780},
+    {TText::GameType4, "-DIE KRONE", 646, 105, 620, 780},
+    {TText::GameType5, W1252<"-SCHRÄG2">(), 646, 115, 620, 780},
+    {TText::GameType6, "-6 X 12", 676, 125, 650, 750},
+    {TText::GameType7, "-4 X 20", 676, 135, 650, 750},
+    {TText::GameType8, "-EXTREM", 676, 145, 650, 750},
 }};
 
 // The winners board: one row per place, ten pixels apart; place 1 stands out.
@@ -80,29 +83,39 @@ constexpr int BoardScoreWidth = 7;
 static_assert(CreditLine1.size() == 8 && CreditLine2.size() == 17,
               "the credit lines fill their places in the bottom bar");
 
+// Where a caption of another language starts: centred on the button, as their lengths differ.
+int CentredCaptionX(int centreX, std::string_view text) {
+  const int advance = FontAdvance(CaptionFont);
+  return centreX - advance - (static_cast<int>(text.size()) * advance - 1) / 2;
+}
+
 void QueueCaptions() {
   for (const TCaption& caption : Captions) {
     if (!IsLive(caption.Id)) continue;  // JA and NEIN exist only while the dialog is shown
-    const int x = Pool.X[caption.Id] + caption.Dx;
+    const std::string_view text = GameText(caption.Key, caption.Text);
+    const bool centred = LanguageChosen();
+    const int x = centred ? CentredCaptionX(Pool.X[caption.Id], text)
+                          : Pool.X[caption.Id] + caption.Dx;
     const int y = Pool.Y[caption.Id] + caption.Dy;
-    QueueText(x, y, CaptionFont, 0, caption.Text);
+    QueueText(x, y, CaptionFont, 0, text);
     if (caption.Setting != nullptr) {
       TShortString<12> value;
       if (caption.Id == ButtonSound && GameOptions().SoundOffShown && SoundOn == 0) {
-        value.Assign("AUS");
+        value.Assign(GameText(TText::SoundOff, "AUS"));
       } else {
         value.AppendNumber(*caption.Setting);
       }
-      QueueText(x, y + SettingLineDy, CaptionFont, 0, value.View());
+      const int valueX = centred ? CentredCaptionX(Pool.X[caption.Id], value.View()) : x;
+      QueueText(valueX, y + SettingLineDy, CaptionFont, 0, value.View());
     }
   }
 }
 
 void QueueMenu() {
-  QueueText(660, 60, SelectedFont, 0, "SPIEL-ARTEN");
+  QueueText(660, 60, SelectedFont, 0, GameText(TText::MenuHeading, "SPIEL-ARTEN"));
   for (int mode = 1; mode <= GameTypeCount; ++mode) {
     const TMenuEntry& entry = MenuEntries[mode];
-    QueueText(entry.X, entry.Y, mode == GameMode ? SelectedFont : EntryFont, 0, entry.Text);
+    QueueText(entry.X, entry.Y, mode == GameMode ? SelectedFont : EntryFont, 0, GameText(entry.Key, entry.Text));
   }
 }
 
@@ -118,7 +131,7 @@ void MenuStep() {
     if (Clicked == 1) {
       GameMode = mode;
     } else {
-      QueueText(entry.X, entry.Y, HoverFont, HoverStrength, entry.Text);
+      QueueText(entry.X, entry.Y, HoverFont, HoverStrength, GameText(entry.Key, entry.Text));
     }
   }
 }
@@ -132,7 +145,7 @@ int BoardRowTextY(int place) {
 
 // The header, then the five place labels, then the five names, then the five scores.
 void QueueWinnersBoard() {
-  QueueText(665, 446, SelectedFont, 0, "  SIEGER");
+  QueueText(665, 446, SelectedFont, 0, GameText(TText::WinnersHeading, "  SIEGER"));
   if (GameMode < 1 || GameMode > GameTypeCount) return;
   for (int place = 1; place <= WinnerPlaces; ++place) {
     TShortString<4> label;
@@ -153,9 +166,9 @@ void QueueWinnersBoard() {
 }
 
 void QueueDialogTexts() {
-  QueueText(240, 230, FontMediumGreen, 0, "WOLLEN SIE WIRKLICH");
-  QueueText(240, 250, FontMediumGreen, 0, "DAS SPIEL VERLASSEN");
-  QueueText(240, 270, FontMediumGreen, 0, "         ?         ");
+  QueueText(240, 230, FontMediumGreen, 0, GameText(TText::Dialog1, "WOLLEN SIE WIRKLICH"));
+  QueueText(240, 250, FontMediumGreen, 0, GameText(TText::Dialog2, "DAS SPIEL VERLASSEN"));
+  QueueText(240, 270, FontMediumGreen, 0, GameText(TText::Dialog3, "         ?         "));
 }
 
 void QueueTitle() {

@@ -7,6 +7,7 @@
 
 #include "engine/globals.h"
 #include "engine/rules/game.h"
+#include "engine/ui/language.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winners_file.h"
 #include "engine/world/layouts.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int TextX = 80;
 constexpr int HighlightStrength = 128;
+// The longest label before the name ("NAME: " in the original texts).
+constexpr std::size_t NameLabelCapacity = 12;
 constexpr std::string_view NoName = "-";
 
 bool IsPlace(int place) {
@@ -47,37 +50,62 @@ void InsertFinishedGame() {
 }
 
 void QueueHeadlines() {
-  TShortString<40> line;
-  line.Assign("HIGHSCORE - NEUER ");
-  line.AppendNumber(NewPlace);
-  line.Append(". PLATZ !");
+  TShortString<48> line;
+  const bool chosen = LanguageChosen();
+  if (chosen) {
+    FormatGameText(TText::WinnerHeadline, NewPlace, line);
+  } else {
+    line.Assign("HIGHSCORE - NEUER ");
+    line.AppendNumber(NewPlace);
+    line.Append(". PLATZ !");
+  }
   QueueText(TextX, 60, FontMediumGreen, 0, line.View());
 
-  TShortString<24> points;
-  points.AppendNumber(Score);
-  points.Append(" PUNKTE");
+  TShortString<32> points;
+  if (chosen) {
+    FormatGameText(TText::WinnerPoints, Score, points);
+  } else {
+    points.AppendNumber(Score);
+    points.Append(" PUNKTE");
+  }
   if (NewPlace > 1) {
-    QueueText(TextX, 100, FontMediumGreen, 0, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">());
-    line.Assign("DEN ");
-    line.AppendNumber(NewPlace);
-    line.Append(". PLATZ EINTRAGEN !");
+    QueueText(TextX, 100, FontMediumGreen, 0,
+              GameText(TText::WinnerCongratulate, W1252<"GRATULIERE, SIE DÜRFEN SICH FÜR">()));
+    if (chosen) {
+      FormatGameText(TText::WinnerEnterPlace, NewPlace, line);
+    } else {
+      line.Assign("DEN ");
+      line.AppendNumber(NewPlace);
+      line.Append(". PLATZ EINTRAGEN !");
+    }
     QueueText(TextX, 120, FontMediumGreen, 0, line.View());
     QueueText(TextX, 160, FontMediumGreen, 0, points.View());
   } else {
     // a new best score is shown in the large font
-    QueueText(TextX, 120, FontLargeGold, 0, "1. PLATZ");
+    QueueText(TextX, 120, FontLargeGold, 0, GameText(TText::WinnerFirstPlace, "1. PLATZ"));
     QueueText(TextX, 180, FontLargeGold, 0, points.View());
   }
-  QueueText(TextX, 240, FontMediumGreen, 0, "BITTE AUF BUCHSTABEN KLICKEN.");
-  QueueText(TextX, 260, FontMediumGreen, 0, "<NEU>  : EINGABE KORRIGIEREN");
-  QueueText(TextX, 280, FontMediumGreen, 0, W1252<"<ENTER>: EINGABE BESTÄTIGEN">());
+  QueueText(TextX, 240, FontMediumGreen, 0,
+            GameText(TText::WinnerClickLetters, "BITTE AUF BUCHSTABEN KLICKEN."));
+  QueueText(TextX, 260, FontMediumGreen, 0,
+            GameText(TText::WinnerNeu, "<NEU>  : EINGABE KORRIGIEREN"));
+  QueueText(TextX, 280, FontMediumGreen, 0,
+            GameText(TText::WinnerEnter, W1252<"<ENTER>: EINGABE BESTÄTIGEN">()));
 }
 
 void QueueNameField() {
   // the seven underscores stand under the seven letters the name can have; the name covers them
-  QueueText(TextX, 320, FontMediumGreen, HighlightStrength, "      _______");
-  TShortString<6 + PlayerNameCapacity> line;
-  line.Assign("NAME: ");
+  const std::string_view label = GameText(TText::WinnerName, "NAME: ");
+  TShortString<NameLabelCapacity + PlayerNameCapacity> line;
+  if (LanguageChosen()) {
+    // the underscores start where the name does, after a label of any length
+    for (std::size_t k = 0; k < label.size() && k < NameLabelCapacity; ++k) line.Append(' ');
+    for (int k = 0; k < PlayerNameCapacity; ++k) line.Append('_');
+    QueueText(TextX, 320, FontMediumGreen, HighlightStrength, line.View());
+  } else {
+    QueueText(TextX, 320, FontMediumGreen, HighlightStrength, "      _______");
+  }
+  line.Assign(label);
   line.Append(PlayerName.View());
   QueueText(TextX, 320, FontMediumGreen, 0, line.View());
 }
@@ -127,7 +155,7 @@ void WinnerEntryScreen() {
   TakeClickedLetter();
   QueueNameField();
   QueueLetterRow();
-  QueueText(130, 450, FontLargeGold, 0, "GAME OVER");
+  QueueText(130, 450, FontLargeGold, 0, GameText(TText::GameOver, "GAME OVER"));
 }
 
 void TypeLetter(char letter) {
