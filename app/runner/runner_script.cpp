@@ -15,6 +15,7 @@
 #include "app/runner/runner_frame.h"
 #include "app/runner/runner_state.h"
 #include "engine/globals.h"
+#include "engine/ui/language.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ struct TSyntax {
   std::string_view Usage;
 };
 
-constexpr std::array<TSyntax, 10> Commands = {{
+constexpr std::array<TSyntax, 11> Commands = {{
     {"seed", TCommandKind::Seed, 1, 1, "seed N"},
     {"move", TCommandKind::Move, 2, 2, "move X Y"},
     {"press", TCommandKind::Press, 1, 2, "press left|right|middle [ctrl]"},
@@ -75,7 +76,11 @@ constexpr std::array<TSyntax, 10> Commands = {{
     {"state", TCommandKind::State, 1, 1, "state FILE"},
     {"frame", TCommandKind::Frame, 1, 1, "frame FILE"},
     {"bot", TCommandKind::Bot, 1, 1, "bot N"},
+    {"lang", TCommandKind::Lang, 1, 1, "lang CODE"},
 }};
+
+// The word of lang that goes back to the game's original texts.
+constexpr std::string_view OriginalLanguageWord = "original";
 
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t Int32Max = std::numeric_limits<int32_t>::max();
@@ -105,6 +110,15 @@ std::optional<int64_t> ParseNumber(std::string_view word, int64_t min, int64_t m
     return std::nullopt;
   }
   return value;
+}
+
+std::optional<int> ParseLanguage(std::string_view word, std::string& problem) {
+  if (word == OriginalLanguageWord) return OriginalTexts;
+  if (const std::optional<int> catalog = FindLanguage(word)) return catalog;
+  problem = "unknown language " + Quoted(word) + " (";
+  for (const TCatalog& catalog : Catalogs) problem += std::string(catalog.Code) + ", ";
+  problem += std::string(OriginalLanguageWord) + ")";
+  return std::nullopt;
 }
 
 std::optional<TMouseButton> ParseButton(std::string_view word, std::string& problem) {
@@ -153,6 +167,11 @@ bool ParseArguments(const TWords& words, TCommand& command, std::string& problem
     case TCommandKind::Frame:
       command.File = std::string(words.Word[1]);
       return true;
+    case TCommandKind::Lang: {
+      const std::optional<int> language = ParseLanguage(words.Word[1], problem);
+      if (language) command.First = *language;
+      return language.has_value();
+    }
   }
   return false;
 }
@@ -270,6 +289,9 @@ std::string TRunner::Run(const TCommand& command) {
       return {};
     case TCommandKind::Bot:
       bot_.Play(game_, command.First);
+      return {};
+    case TCommandKind::Lang:
+      game_.Form.ChooseLanguage(static_cast<int>(command.First));
       return {};
   }
   return {};

@@ -12,11 +12,11 @@
 #include "app/runner/runner.h"
 #include "app/runner/runner_bot.h"
 
-enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot };
+enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot, Lang };
 
 struct TCommand {
   TCommandKind Kind = TCommandKind::Tick;
-  int64_t First = 0;   // the number, or x of a position
+  int64_t First = 0;   // the number, or x of a position, or the catalog of lang
   int64_t Second = 0;  // y of a position
   TMouseButton Button = TMouseButton::Left;
   bool Ctrl = false;

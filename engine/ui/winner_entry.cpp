@@ -16,6 +16,8 @@ namespace {
 
 constexpr int TextX = 80;
 constexpr int HighlightStrength = 128;
+// Where the board's area ends on the right: the text of another language stays left of it.
+constexpr int BoardTextRight = 590;
 // The longest label before the name ("NAME: " in the original texts).
 constexpr std::size_t NameLabelCapacity = 12;
 constexpr std::string_view NoName = "-";
@@ -83,6 +85,13 @@ void QueueHeadlines() {
   } else {
     // a new best score is shown in the large font
     QueueText(TextX, 120, FontLargeGold, 0, GameText(TText::WinnerFirstPlace, "1. PLATZ"));
+    // in another language a long score and its word may not fit across the board in the large
+    // font: then the score stands alone
+    const int width = (points.Length + 1) * FontAdvance(FontLargeGold);
+    if (chosen && TextX + width > BoardTextRight) {
+      points.Clear();
+      points.AppendNumber(Score);
+    }
     QueueText(TextX, 180, FontLargeGold, 0, points.View());
   }
   QueueText(TextX, 240, FontMediumGreen, 0,

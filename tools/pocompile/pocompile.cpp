@@ -236,7 +236,9 @@ int main(int argc, char** argv) {
   const std::string outDir = argv[1];
   const TCatalogFile templ = ReadCatalog(argv[2]);
   std::map<std::string, int> keyLine;
+  std::map<std::string, bool> keyFormat;  // the template says which texts hold a number
   for (const TMessage& message : templ.Messages) {
+    keyFormat[message.Key] = message.CFormat;
     if (!keyLine.emplace(message.Key, message.Line).second) {
       Fail(templ.Path, message.Line, "the key " + message.Key + " is there twice");
     }
@@ -247,12 +249,13 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     TCatalogFile file = ReadCatalog(argv[i]);
     std::map<std::string, std::string> byKey;
-    for (const TMessage& message : file.Messages) {
+    for (TMessage& message : file.Messages) {
       if (keyLine.count(message.Key) == 0) {
         Fail(file.Path, message.Line, "the key " + message.Key + " is not in the template");
       }
       if (message.Fuzzy) Fail(file.Path, message.Line, "a fuzzy translation of " + message.Key);
       if (message.Text.empty()) Fail(file.Path, message.Line, message.Key + " is not translated");
+      message.CFormat = keyFormat[message.Key];
       if (!byKey.emplace(message.Key, To1252(file, message)).second) {
         Fail(file.Path, message.Line, "the key " + message.Key + " is there twice");
       }

@@ -498,6 +498,10 @@ TEST_F(RunnerTest, BadLineStopsTheScriptAndIsNamed) {
       {ready, "bot", "missing"},
       {ready, "state no/such/folder/s.json", "cannot write"},
       {"state before.json\n", "seed -1", "out of range"},
+      {ready, "lang xx", "unknown language \"xx\" (en, de, fr, es, original)"},
+      {ready, "lang EN", "unknown language"},
+      {ready, "lang", "missing"},
+      {ready, "lang en de", "too many"},
   };
   for (const TBadLineCase& c : cases) {
     SCOPED_TRACE(c.Line);
@@ -512,6 +516,20 @@ TEST_F(RunnerTest, BadLineStopsTheScriptAndIsNamed) {
     EXPECT_TRUE(fs::exists(Path("before.json")));
     EXPECT_FALSE(fs::exists(Path("after.json")));
   }
+}
+
+TEST_F(RunnerTest, LangChangesTheTextsAndOriginalBringsTheGamesOwnBack) {
+  ASSERT_EQ(Run("seed 1\nrun-to 12\nframe own.png\nstate own.json\n").Exit, 0);
+  ASSERT_EQ(Run("seed 1\nlang en\nrun-to 12\nframe en.png\nstate en.json\n").Exit, 0);
+  ASSERT_EQ(Run("seed 1\nlang fr\nlang original\nrun-to 12\nframe back.png\n").Exit, 0);
+  const TPicture own = ReadPng(Path("own.png"));
+  const TPicture english = ReadPng(Path("en.png"));
+  const TPicture back = ReadPng(Path("back.png"));
+  EXPECT_NE(own.Rgb, english.Rgb);
+  EXPECT_EQ(own.Rgb, back.Rgb);
+  // the words differ, the game does not
+  EXPECT_EQ(State("own.json")["Screen"].Int(), State("en.json")["Screen"].Int());
+  EXPECT_EQ(State("own.json")["CountdownStart"].Int(), State("en.json")["CountdownStart"].Int());
 }
 
 TEST_F(RunnerTest, BadFirstLineRunsNothing) {
