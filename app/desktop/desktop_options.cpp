@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -38,6 +40,8 @@ constexpr TSettingKey LightKey{"light-level", 15000, 50000, 100};
 constexpr TSettingKey SoundOnKey{"sound-on", 0, 1, 1};
 constexpr TSettingKey GameTypeKey{"game-type", 1, 8, 1};
 constexpr TSettingKey WindowedKey{"windowed", 0, 1, 1};
+constexpr std::string_view LanguageKey = "language";
+constexpr std::string_view FallbackLanguage = "en";
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -70,6 +74,17 @@ void ApplyLine(std::string_view line, TSettings& settings) {
   set(SoundOnKey, settings.SoundOn);
   set(GameTypeKey, settings.GameType);
   set(WindowedKey, settings.Windowed);
+  // a language code is two or three small letters; whether the game ships it is decided later
+  const bool code = (value.size() == 2 || value.size() == 3) &&
+                    value.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+  if (key == LanguageKey && code) settings.Language = std::string(value);
+}
+
+// The language part of a locale name ("de" of "de_DE.UTF-8@euro"), in small letters.
+std::string LanguageOf(std::string_view locale) {
+  std::string code(locale.substr(0, locale.find_first_of("_.@")));
+  for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return code;
 }
 
 // An XDG variable counts only when it holds an absolute path.
@@ -112,6 +127,14 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.DataDir = argv[++i];
     } else if (std::strncmp(arg, "--data-dir=", 11) == 0 && arg[11] != '\0') {
       line.DataDir = arg + 11;
+    } else if (Is(arg, "--lang")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        line.Error = "--lang needs a language code";
+        return line;
+      }
+      line.Language = argv[++i];
+    } else if (std::strncmp(arg, "--lang=", 7) == 0 && arg[7] != '\0') {
+      line.Language = arg + 7;
     } else {
       line.Error = std::string("unknown option ") + arg;
       return line;
@@ -128,6 +151,9 @@ std::string UsageText() {
          "  --windowed        play in a window (F11 or Alt+Enter switches at any time)\n"
          "  --fullscreen      play on the full screen\n"
          "  --data-dir DIR    keep the winners file ruzev.dat in DIR\n"
+         "  --lang CODE       show the texts in language CODE (en, de, fr, es); otherwise\n"
+         "                    the settings' language=CODE, else the locale's (LANGUAGE,\n"
+         "                    LC_ALL, LC_MESSAGES, LANG), else English\n"
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"
@@ -158,6 +184,7 @@ std::string FormatSettings(const TSettings& settings) {
       << SoundOnKey.Key << '=' << (settings.SoundOn ? 1 : 0) << '\n'
       << GameTypeKey.Key << '=' << settings.GameType << '\n'
       << WindowedKey.Key << '=' << (settings.Windowed ? 1 : 0) << '\n';
+  if (!settings.Language.empty()) out << LanguageKey << '=' << settings.Language << '\n';
   return out.str();
 }
 
@@ -176,6 +203,7 @@ TSettings LoadSettings(TSettingsFile& file) {
   std::array<unsigned char, SettingsReadLimit> text{};
   const TBlobLoad load = ReadRegularFile(file.Path.c_str(), text, SystemFileCalls());
   if (load.State == TBlobState::Missing) return {};
+  file.Found = true;
   if (load.State != TBlobState::Whole) {
     // whatever is there stays as it is: the player may mend it, the game goes on with defaults
     file.ReadOnly = true;
@@ -206,6 +234,36 @@ bool SaveSettings(const TSettingsFile& file, const TSettings& settings) {
 
 TEnvironment ReadEnvironment() {
   return {Getenv("HOME"), Getenv("XDG_CONFIG_HOME"), Getenv("XDG_DATA_HOME")};
+}
+
+TLocale ReadLocale() {
+  return {Getenv("LANGUAGE"), Getenv("LC_ALL"), Getenv("LC_MESSAGES"), Getenv("LANG")};
+}
+
+std::string ChooseLanguage(const TCommandLine& line, const TSettings& settings,
+                           const TLocale& env, const std::vector<std::string_view>& shipped) {
+  const auto isShipped = [&](std::string_view code) {
+    return !code.empty() && std::find(shipped.begin(), shipped.end(), code) != shipped.end();
+  };
+  if (isShipped(line.Language)) return line.Language;
+  if (isShipped(settings.Language)) return settings.Language;
+  std::string_view locale = env.LcAll;
+  if (locale.empty()) locale = env.LcMessages;
+  if (locale.empty()) locale = env.Lang;
+  // as gettext does: the list of LANGUAGE counts unless the locale is the plain C one
+  if (locale != "C" && locale != "POSIX") {
+    std::string_view list = env.Language;
+    while (!list.empty()) {
+      const auto colon = list.find(':');
+      const std::string code = LanguageOf(list.substr(0, colon));
+      if (isShipped(code)) return code;
+      if (colon == std::string_view::npos) break;
+      list.remove_prefix(colon + 1);
+    }
+  }
+  const std::string code = LanguageOf(locale);
+  if (isShipped(code)) return code;
+  return std::string(FallbackLanguage);
 }
 
 std::string SettingsPath(const TEnvironment& env) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Command line
 
@@ -15,6 +16,7 @@ struct TCommandLine {
   bool Version = false;
   std::optional<bool> Windowed;  // --windowed or --fullscreen; unset keeps the remembered mode
   std::string DataDir;           // --data-dir DIR; empty when not given
+  std::string Language;          // --lang CODE; empty when not given
   std::string Error;             // what was wrong with the arguments; empty when nothing
 };
 
@@ -38,6 +40,7 @@ struct TSettings {
   bool SoundOn = true;
   int32_t GameType = 3;
   bool Windowed = false;
+  std::string Language{};  // a language code the player chose over the locale's; empty for none
 
   bool operator==(const TSettings&) const = default;
 };
@@ -56,6 +59,7 @@ struct TSettingsFile {
   std::string Base;       // the folder that is there already: the XDG folder or the home; the
                           // folders between it and the file are made by the first save
   bool ReadOnly = false;  // set by a load that found a file it could not read
+  bool Found = false;     // set by a load that found the file, readable or not: not a first run
 };
 // Where the settings are kept. Without a home and a config folder they are not kept, and the
 // player is told so once on stderr.
@@ -69,6 +73,24 @@ TSettings LoadSettings(TSettingsFile& file);
 // folders below file.Base, never Base itself. False on failure, with the reason on stderr; false
 // and nothing written, no word said, when the file is read-only (the player was told at the load).
 bool SaveSettings(const TSettingsFile& file, const TSettings& settings);
+
+// The language of the texts
+
+// The locale's variables; an empty string stands for an unset variable.
+struct TLocale {
+  std::string Language;  // LANGUAGE: codes in order of preference, "fr:de"
+  std::string LcAll;
+  std::string LcMessages;
+  std::string Lang;
+};
+TLocale ReadLocale();
+
+// The language the texts come in, one of shipped (codes such as "en"): the command line's, else
+// the setting's, else the first the locale names that is shipped (LANGUAGE's list, unless the
+// locale is "C" or "POSIX"; then LC_ALL, LC_MESSAGES, LANG, the first that is set), else English.
+// A code the game does not ship counts as none.
+std::string ChooseLanguage(const TCommandLine& line, const TSettings& settings,
+                           const TLocale& locale, const std::vector<std::string_view>& shipped);
 
 // Places of the files
 

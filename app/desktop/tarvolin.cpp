@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/desktop/desktop_game.h"
 #include "app/desktop/desktop_options.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
+#include "engine/ui/language.h"
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
@@ -25,10 +28,18 @@
 
 namespace {
 
+// The codes of the languages the game ships, for the choice among them.
+std::vector<std::string_view> ShippedLanguages() {
+  std::vector<std::string_view> codes;
+  for (const TCatalog& catalog : Catalogs) codes.push_back(catalog.Code);
+  return codes;
+}
+
 // What the desktop asks of the game: the settings of the last run, put back by the load tick,
-// and "AUS" on the SOUND button while sound is off.
-TGameOptions DesktopOptions(const TSettings& remembered) {
+// "AUS" on the SOUND button while sound is off (in the player's language), the texts in it.
+TGameOptions DesktopOptions(const TSettings& remembered, const std::string& language) {
   TGameOptions options;
+  options.Language = FindLanguage(language).value_or(OriginalTexts);
   options.Settings =
       TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
                      remembered.LightLevel, remembered.GameType};
@@ -117,6 +128,16 @@ int main(int argc, char** argv) {
     std::printf("tarvolin %s\n", TARVOLIN_VERSION);
     return 0;
   }
+  if (!line.Language.empty() && !FindLanguage(line.Language)) {
+    std::string codes;
+    for (const std::string_view code : ShippedLanguages()) {
+      if (!codes.empty()) codes += ", ";
+      codes += code;
+    }
+    std::fprintf(stderr, "tarvolin: unknown language \"%s\" (%s)\nTry 'tarvolin --help'.\n",
+                 line.Language.c_str(), codes.c_str());
+    return 2;
+  }
   SetExecutablePath(ExecutablePath(argv[0]));
   const TEnvironment env = ReadEnvironment();
   TSettingsFile settingsFile = ChooseSettingsFile(env);
@@ -126,13 +147,16 @@ int main(int argc, char** argv) {
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), created);
+    const std::string language = ChooseLanguage(line, remembered, ReadLocale(), ShippedLanguages());
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered, language),
+                          created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
     if (game.Loaded()) {
-      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
+      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed(),
+                                  remembered.Language});
     }
     if (platform.WindowGone()) std::_Exit(result);
     return result;

@@ -34,6 +34,8 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
   EXPECT_EQ(Parse({"--windowed", "--fullscreen"}).Windowed, false);  // the last one counts
   EXPECT_EQ(Parse({"--data-dir", "/tmp/x"}).DataDir, "/tmp/x");
   EXPECT_EQ(Parse({"--data-dir=/tmp/y", "--windowed"}).DataDir, "/tmp/y");
+  EXPECT_EQ(Parse({"--lang", "de"}).Language, "de");
+  EXPECT_EQ(Parse({"--lang=fr"}).Language, "fr");
 
   struct TCase {
     std::vector<const char*> Args;
@@ -44,14 +46,65 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--data-dir="}, "unknown option --data-dir="},
       {{"--windowd"}, "unknown option --windowd"},
+      {{"--lang"}, "--lang needs a language code"},
+      {{"--lang", ""}, "--lang needs a language code"},
+      {{"--lang="}, "unknown option --lang="},
       {{"game.dat"}, "unknown option game.dat"},
   };
   for (const TCase& c : mistakes) EXPECT_EQ(Parse(c.Args).Error, c.Error) << c.Args[0];
 }
 
+// The language: the command line over the setting over the locale; a code the game does not ship
+// counts as none; a player whose locale names nothing shipped gets English.
+TEST(DesktopLanguage, CommandLineSettingThenLocaleThenEnglish) {
+  const std::vector<std::string_view> shipped = {"en", "de", "fr", "es"};
+  struct TCase {
+    const char* Flag;
+    const char* Setting;
+    TLocale Env;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+    const char* Expected;
+  };
+  const auto env = [](const char* language, const char* all, const char* messages,
+                      const char* lang) {
+    return TLocale{language, all, messages, lang};
+  };
+  const TCase cases[] = {
+      {"", "", env("", "", "", ""), "en"},
+      {"", "", env("", "", "", "de_DE.UTF-8"), "de"},
+      {"", "", env("", "", "", "fr_CA"), "fr"},
+      {"", "", env("", "", "", "es_ES.UTF-8@euro"), "es"},
+      {"", "", env("", "", "", "C"), "en"},
+      {"", "", env("", "", "", "POSIX"), "en"},
+      {"", "", env("", "", "", "ja_JP.UTF-8"), "en"},
+      {"", "", env("", "", "", "german"), "en"},
+      {"", "", env("fr:de", "", "", "de_DE.UTF-8"), "fr"},
+      {"", "", env("it:de", "", "", "en_GB.UTF-8"), "de"},   // the first shipped of the list
+      {"", "", env("it:pt", "", "", "es_ES.UTF-8"), "es"},   // none of it: the locale
+      {"", "", env("fr", "", "", "C"), "en"},                // LANGUAGE waits for a real locale
+      {"", "", env("", "es_MX.UTF-8", "", "de_DE.UTF-8"), "es"},
+      {"", "", env("", "", "fr_FR.UTF-8", "de_DE.UTF-8"), "fr"},
+      {"", "", env("", "fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8"), "fr"},
+      {"", "de", env("fr", "", "", "fr_FR.UTF-8"), "de"},
+      {"es", "de", env("fr", "", "", "fr_FR.UTF-8"), "es"},
+      {"xx", "yy", env("", "", "", "fr_FR.UTF-8"), "fr"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Flag << " / " << c.Setting << " / " << c.Env.Language
+                                    << " / " << c.Env.LcAll << " / " << c.Env.LcMessages << " / "
+                                    << c.Env.Lang);
+    TCommandLine line;
+    line.Language = c.Flag;
+    TSettings settings;
+    settings.Language = c.Setting;
+    EXPECT_EQ(ChooseLanguage(line, settings, c.Env, shipped), c.Expected);
+  }
+}
+
 TEST(DesktopSettings, WrittenSettingsReadBackTheSame) {
-  const TSettings changed{10000, 50000, false, 8, true};
+  const TSettings changed{10000, 50000, false, 8, true, "es"};
   EXPECT_EQ(ParseSettings(FormatSettings(changed)), changed);
+  // no language chosen: none is written, so the locale keeps deciding
+  EXPECT_EQ(FormatSettings(TSettings{}).find("language"), std::string::npos);
   EXPECT_EQ(ParseSettings(FormatSettings(TSettings{})), TSettings{});
 }
 
@@ -81,6 +134,11 @@ TEST(DesktopSettings, DamagedLinesKeepTheirDefaults) {
       {" sound-level = 20000 \r\n", {20000, 25000, true, 3, false}},
       {"light-level=50000\ngame-type=x\nsound-on=0", {35000, 50000, false, 3, false}},
       {"game-type=6\ngame-type=7", {35000, 25000, true, 7, false}},
+      {"language=", defaults},
+      {"language=f", defaults},
+      {"language=FR", defaults},
+      {"language=de_DE", defaults},
+      {"language=fr\n", {35000, 25000, true, 3, false, "fr"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(ParseSettings(c.Text), c.Expected) << c.Text;
 }
@@ -90,11 +148,13 @@ TEST(DesktopSettings, MissingFileGivesDefaultsAndSaveCreatesTheFolder) {
   TSettingsFile nowhere{"nowhere/settings", "."};
   EXPECT_EQ(LoadSettings(nowhere), TSettings{});
   EXPECT_FALSE(nowhere.ReadOnly);
+  EXPECT_FALSE(nowhere.Found) << "a first run";
 
   const TSettings changed{12300, 45600, false, 5, true};
   TSettingsFile file{"config/tarvolin/settings", "."};
   ASSERT_TRUE(SaveSettings(file, changed));
   EXPECT_EQ(LoadSettings(file), changed);
+  EXPECT_TRUE(file.Found);
   EXPECT_EQ(std::distance(fs::directory_iterator("config/tarvolin"), fs::directory_iterator()), 1)
       << "no temporary file is left behind";
 
