@@ -37,9 +37,14 @@ std::vector<std::string_view> ShippedLanguages() {
 
 // What the desktop asks of the game: the settings of the last run, put back by the load tick,
 // "AUS" on the SOUND button while sound is off (in the player's language), the texts in it.
-TGameOptions DesktopOptions(const TSettings& remembered, const std::string& language) {
+// On the first start (no settings yet) the guide stands over the opening screen; the help button
+// shows it again and the store hint comes once per run.
+TGameOptions DesktopOptions(const TSettings& remembered, const std::string& language,
+                            bool firstStart) {
   TGameOptions options;
   options.Language = FindLanguage(language).value_or(OriginalTexts);
+  options.GuideAtStart = firstStart;
+  options.Hints = true;
   options.Settings =
       TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
                      remembered.LightLevel, remembered.GameType};
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
     const std::string language = ChooseLanguage(line, remembered, ReadLocale(), ShippedLanguages());
-    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered, language),
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered, language, !settingsFile.Found),
                           created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <exception>
 
+#include "app/web/page_language.h"
 #include "app/web/web_game.h"
 #include "engine/globals.h"
 #include "engine/shell/input.h"
+#include "engine/ui/language.h"
 #include "engine/ui/winners_file.h"
 #include "platform/letterbox.h"
 
@@ -18,11 +20,22 @@ namespace {
 // A test page plays the game as it is, seeded by the test, whose settings start at their fixed
 // values in every run. For the player, the settings of the last visit replace the start values
 // on the load tick.
+// The language the page chose before it started the game (web_choose_language); the test page's
+// game keeps the original texts unless the page asked for one.
+int ChosenLanguage = OriginalTexts;
+
 TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
   TGameOptions options;
+  options.Language = ChosenLanguage;
   if (testPage) {
     options.FixedSeed = static_cast<uint64_t>(seed);
-  } else if (const auto stored = storage.LoadSettings()) {
+    return options;
+  }
+  // a player's first visit (no settings stored yet) starts with the guide; hints always
+  options.Hints = true;
+  const auto stored = storage.LoadSettings();
+  options.GuideAtStart = !stored.has_value();
+  if (stored) {
     TStartSettings settings;
     settings.SoundOn = static_cast<uint8_t>(stored->SoundOn);
     settings.SoundLevel = stored->SoundLevel;
@@ -76,6 +89,12 @@ void RunTick() {
 }
 
 extern "C" {
+
+// Called by the page before web_start: asked is the address's ?lang= (may be empty), preferred
+// the browser's navigator.languages joined by commas. A test page asks only through ?lang=.
+EMSCRIPTEN_KEEPALIVE void web_choose_language(const char* asked, const char* preferred) {
+  ChosenLanguage = PageLanguage(asked, preferred);
+}
 
 // Creates the form. A test page seeds Random with `seed` on the load tick and keeps its stored
 // data apart from the player's.

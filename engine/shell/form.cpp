@@ -14,6 +14,7 @@
 #include "engine/shell/sound.h"
 #include "engine/shell/waves.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/guide.h"
 #include "engine/ui/help.h"
 #include "engine/ui/info.h"
 #include "engine/ui/notice.h"
@@ -80,6 +81,7 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     CarryOutRequests();
     RunScreen();
     DrawControlPanel();
+    GuideStep();
     // read again: the screen routines and the panel may have switched screens
     if (Screen == ScreenGame) CarriedColumnStep();
     UpdateObjects();
@@ -88,6 +90,7 @@ void TForm1::DXTimer1Timer(int /*lagCount*/) {
     if (!Options.RulesOnly) {
       DrawFloor();
       DrawObjects();
+      ShadeUnderGuide();
       DrawTextQueue();
       if (SoundOn == 1) PlaySounds(DXWaveList1, DXSound1);
     }
@@ -218,6 +221,7 @@ void ResetAllState() {
   ResetTextQueue();
   ClearTypedName();
   ResetNotices();
+  ResetGuide();
   ResetWinnersFile();
 }
 

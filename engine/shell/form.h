@@ -40,6 +40,10 @@ struct TGameOptions {
   bool RulesOnly = false;
   // The catalog the texts come from (FindLanguage); OriginalTexts keeps the game's own texts.
   int Language = -1;
+  // The guide's steps over the board from the first tick (an app's first start).
+  bool GuideAtStart = false;
+  // The guide again each time the help screen is entered, and the store hint once per run.
+  bool Hints = false;
 };
 
 // What an app asks the game to do on a player's behalf outside the mouse (the desktop's keys and

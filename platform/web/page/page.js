@@ -255,6 +255,12 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized() {
+      // the texts in ?lang= or the browser's languages; the test page only ever in ?lang=
+      const asked = params.get('lang') || '';
+      const preferred = testPage ? '' : (navigator.languages || [navigator.language || '']).join(',');
+      if (!testPage || asked) {
+        Module.ccall('web_choose_language', null, ['string', 'string'], [asked, preferred]);
+      }
       Module._web_start(testPage ? 1 : 0, seed);
       started = true;
       layout();

@@ -13,6 +13,7 @@
 #include "engine/rules/store.h"
 #include "engine/shell/form.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/guide.h"
 #include "engine/ui/language.h"
 #include "engine/ui/notice.h"
 #include "engine/ui/panel.h"
@@ -253,6 +254,25 @@ TEST_P(EveryLanguage, EveryScreenKeepsItsTextsInTheirPlaces) {
     game.Tick();
     ExpectTextsFit("winner entry, score " + std::to_string(score));
   }
+}
+
+TEST_P(EveryLanguage, TheGuideAndTheStoreHintKeepTheirTextsInPlace) {
+  TGameOptions options = InLanguage(GetParam());
+  options.GuideAtStart = true;
+  options.Hints = true;
+  TestGame game(options);
+  game.Load();
+  for (int step = 1; step <= GuideSteps; ++step) {
+    ASSERT_EQ(GuideShown(), step);
+    ExpectTextsFit("guide, step " + std::to_string(step));
+    game.Click(300, 450);
+    game.Tick();
+  }
+  PressButton(game, ButtonStart);
+  game.Move(300, 450);
+  for (int k = 0; k < 5000 && !HintShown() && GameEnded == 0; ++k) game.Tick();
+  ASSERT_TRUE(HintShown());
+  ExpectTextsFit("store hint");
 }
 
 TEST_P(EveryLanguage, ThePausePictureFitsTheScreen) {
