@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
-  libx11-dev desktop-file-utils appstream
+  libx11-dev desktop-file-utils appstream gettext
 )
 # --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen, with
 # a small window manager to measure under; any other words are further packages to install
