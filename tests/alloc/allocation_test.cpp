@@ -13,6 +13,8 @@
 #include "app/runner/runner_bot.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
+#include "engine/ui/guide.h"
+#include "engine/ui/language.h"
 #include "tests/support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -135,6 +137,7 @@ namespace {
 constexpr int ExitX = 54, ExitY = 52;
 constexpr int EndeX = 54, EndeY = 546;
 constexpr int HilfeX = 253, HilfeY = 27;
+constexpr int StartX = 51, StartY = 200;
 constexpr int InfoX = 350, InfoY = 27;
 constexpr int MenuEntryX = 700, MenuEntryY = 80;  // the first game type
 
@@ -203,6 +206,39 @@ TEST(Allocations, NoneWhilePlayingThroughEveryScreen) {
   EXPECT_GT(ticksWithDialog, 0);
   EXPECT_GT(ticksWithMenu, 0);
   EXPECT_EQ(GameMode, 1);
+}
+
+// A language and the guide read fixed tables: the screens in French with the guide and the store
+// hint allocate nothing either.
+TEST(Allocations, NoneInAnotherLanguageWithTheGuideAndTheHint) {
+  if (!TARVOLIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  TempWorkingDirectory directory("tarvolin-allocation-language-test");
+  SetExecutablePath(TARVOLIN_BUILD_DIR "/tarvolin_alloc_tests");
+  TGameOptions options;
+  options.FixedSeed = 7;
+  options.Language = *FindLanguage("fr");
+  options.GuideAtStart = true;
+  options.Hints = true;
+  THeadlessGame game(options);
+  while (TickCount <= LoadTick) game.Tick();
+
+  const long allocations = AllocationsDuring([&] {
+    for (int step = 0; step < GuideSteps; ++step) {
+      game.Click(300, 450);
+      game.Tick();
+    }
+    PressButton(game, HilfeX, HilfeY);  // the guide again over the help
+    PressButton(game, InfoX, InfoY);
+    PressButton(game, ExitX, ExitY);
+    for (int i = 0; i < 20; ++i) game.Tick();
+    PressButton(game, StartX, StartY);
+    game.Move(300, 450);
+    for (int i = 0; i < 3000 && GameEnded == 0; ++i) game.Tick();  // the store fills: the hint
+    for (int i = 0; i < 20; ++i) game.Tick();
+  });
+
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(GameEnded, 1);
 }
 
 // The counter itself works: a test that can only pass with it broken would prove nothing.
