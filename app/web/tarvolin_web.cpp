@@ -17,12 +17,15 @@ namespace {
 
 // A test page plays the game as it is, seeded by the test, whose settings start at their fixed
 // values in every run. For the player, the settings of the last visit replace the start values
-// on the load tick.
+// on the load tick, and text over the board gets a shade beneath it.
 TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
   TGameOptions options;
   if (testPage) {
     options.FixedSeed = static_cast<uint64_t>(seed);
-  } else if (const auto stored = storage.LoadSettings()) {
+    return options;
+  }
+  options.ShadeUnderText = true;
+  if (const auto stored = storage.LoadSettings()) {
     TStartSettings settings;
     settings.SoundOn = static_cast<uint8_t>(stored->SoundOn);
     settings.SoundLevel = stored->SoundLevel;

@@ -38,6 +38,10 @@ struct TGameOptions {
   // A tick runs the game's rules alone: no art is loaded, nothing is drawn, lit or flipped, no
   // sound is played (the tick's sound triggers are still dropped). For the fuzzer.
   bool RulesOnly = false;
+  // Text over the board (help, info, the winner entry, notices, pop-ups) gets a translucent dark
+  // shade over the board beneath its glyphs first, so it reads at every LICHT. The desktop and
+  // web apps turn it on; the game's own frames have none.
+  bool ShadeUnderText = false;
 };
 
 // What an app asks the game to do on a player's behalf outside the mouse (the desktop's keys and
@@ -52,6 +56,8 @@ enum class TGameRequest {
   // tables, except on the winner entry
   MergeStoredWinners,
   Leave,          // the game is left as by JA: this tick is the last
+  DialogYes,      // JA's action, while the exit dialog is open
+  DialogNo,       // NEIN's action, while the exit dialog is open
 };
 
 class TForm1 {
