@@ -1,4 +1,5 @@
-// The desktop game's options: read once at start, the settings written again when the game ends.
+// The desktop game's options: read once at start, the settings written again when they change
+// and when the game ends.
 #include "app/desktop/desktop_options.h"
 
 #include <sys/stat.h>
@@ -38,6 +39,10 @@ constexpr TSettingKey LightKey{"light-level", 15000, 50000, 100};
 constexpr TSettingKey SoundOnKey{"sound-on", 0, 1, 1};
 constexpr TSettingKey GameTypeKey{"game-type", 1, 8, 1};
 constexpr TSettingKey WindowedKey{"windowed", 0, 1, 1};
+constexpr TSettingKey WindowXKey{"window-x", -32768, 32767, 1};
+constexpr TSettingKey WindowYKey{"window-y", -32768, 32767, 1};
+constexpr TSettingKey WindowWidthKey{"window-width", 400, 32767, 1};
+constexpr TSettingKey WindowHeightKey{"window-height", 300, 32767, 1};
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -70,6 +75,10 @@ void ApplyLine(std::string_view line, TSettings& settings) {
   set(SoundOnKey, settings.SoundOn);
   set(GameTypeKey, settings.GameType);
   set(WindowedKey, settings.Windowed);
+  set(WindowXKey, settings.WindowX);
+  set(WindowYKey, settings.WindowY);
+  set(WindowWidthKey, settings.WindowWidth);
+  set(WindowHeightKey, settings.WindowHeight);
 }
 
 // An XDG variable counts only when it holds an absolute path.
@@ -152,13 +161,41 @@ TSettings ParseSettings(std::string_view text) {
 
 std::string FormatSettings(const TSettings& settings) {
   std::ostringstream out;
-  out << "# TARVOLIN settings, written when the game ends\n"
+  out << "# TARVOLIN settings, written when they change\n"
       << SoundKey.Key << '=' << settings.SoundLevel << '\n'
       << LightKey.Key << '=' << settings.LightLevel << '\n'
       << SoundOnKey.Key << '=' << (settings.SoundOn ? 1 : 0) << '\n'
       << GameTypeKey.Key << '=' << settings.GameType << '\n'
       << WindowedKey.Key << '=' << (settings.Windowed ? 1 : 0) << '\n';
+  if (settings.WindowWidth > 0) {
+    out << WindowXKey.Key << '=' << settings.WindowX << '\n'
+        << WindowYKey.Key << '=' << settings.WindowY << '\n'
+        << WindowWidthKey.Key << '=' << settings.WindowWidth << '\n'
+        << WindowHeightKey.Key << '=' << settings.WindowHeight << '\n';
+  }
   return out.str();
+}
+
+bool TSettingsKeeper::Due(const TSettings& now, uint64_t nowMs) {
+  if (now == saved_) {
+    pending_ = now;
+    return false;
+  }
+  if (now != pending_) {
+    // a new change: it waits until the settings stand still
+    pending_ = now;
+    pendingSince_ = nowMs;
+    return false;
+  }
+  if (nowMs - pendingSince_ < SettingsSettleMs) return false;
+  saved_ = now;
+  return true;
+}
+
+int TSettingsKeeper::WaitMs(uint64_t nowMs) const {
+  if (pending_ == saved_) return -1;
+  const uint64_t waited = nowMs - pendingSince_;
+  return waited >= SettingsSettleMs ? 0 : static_cast<int>(SettingsSettleMs - waited);
 }
 
 TSettingsFile ChooseSettingsFile(const TEnvironment& env) {

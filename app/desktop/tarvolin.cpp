@@ -1,6 +1,6 @@
 // tarvolin: the game on the desktop. Reads the command line and the remembered settings, chooses
 // where the winners are kept, opens the display and the speakers and runs the game; the settings
-// are written back when it ends.
+// are saved when they change and when it ends.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,14 +26,22 @@
 namespace {
 
 // What the desktop asks of the game: the settings of the last run, put back by the load tick,
-// and "AUS" on the SOUND button while sound is off.
+// "AUS" on the SOUND button while sound is off, and a shade under text over the board.
 TGameOptions DesktopOptions(const TSettings& remembered) {
   TGameOptions options;
   options.Settings =
       TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
                      remembered.LightLevel, remembered.GameType};
   options.SoundOffShown = true;
+  options.ShadeUnderText = true;
   return options;
+}
+
+// Where the window was when it was last a window, if it ever was.
+std::optional<TWindowPlace> RememberedPlace(const TSettings& remembered) {
+  if (remembered.WindowWidth == 0) return std::nullopt;
+  return TWindowPlace{remembered.WindowX, remembered.WindowY, remembered.WindowWidth,
+                      remembered.WindowHeight};
 }
 
 // The running executable's own path, so the art beside it is found from any working directory.
@@ -80,7 +88,8 @@ std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& en
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
 void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
-                           const TGameOptions& options, std::optional<DesktopGame>& game) {
+                           const TGameOptions& options, std::optional<TWindowPlace> place,
+                           std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
@@ -91,7 +100,7 @@ void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& stora
     }
   });
   try {
-    platform.OpenDisplay(windowed);
+    platform.OpenDisplay(windowed, place);
   } catch (...) {
     creator.join();
     throw;
@@ -126,14 +135,14 @@ int main(int argc, char** argv) {
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), created);
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered),
+                          RememberedPlace(remembered), created);
     DesktopGame& game = *created;
+    game.KeepSettingsIn(settingsFile, remembered);
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded()) {
-      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
-    }
+    if (game.Loaded()) SaveSettings(settingsFile, game.CurrentSettings());
     if (platform.WindowGone()) std::_Exit(result);
     return result;
   } catch (const DisplayError& failure) {
