@@ -58,6 +58,16 @@ bool PictureScaler::Resize(int targetWidth, int targetHeight) {
   mode_ = ScaleModeFor(box_, pictureWidth_, pictureHeight_);
   MapAxis(box_.Width, pictureWidth_, sourceColumn_, columnWeight_);
   MapAxis(box_.Height, pictureHeight_, sourceRow_, rowWeight_);
+  const size_t columns = sourceColumn_.size();
+  nextColumn_.resize(columns);
+  columnShare_.resize(columns);
+  for (size_t column = 0; column < columns; ++column) {
+    nextColumn_[column] = std::min(sourceColumn_[column] + 1, pictureWidth_ - 1);
+    columnShare_[column] = Share(columnWeight_[column]);
+  }
+  upper_.resize(columns);
+  lower_.resize(columns);
+  mixed_.resize(columns);
   return true;
 }
 
@@ -107,10 +117,80 @@ TRowSpan PictureScaler::TargetRows(TRowSpan pictureRows) const {
 void PictureScaler::Draw(const TPixel* picture, TRowSpan pictureRows, uint8_t* target,
                          int pitch) const {
   const TRowSpan rows = TargetRows(pictureRows);
+  if (mode_ == TScaleMode::Area) {
+    if (bytesPerPixel_ == 4) {
+      DrawAreaRows<uint32_t>(picture, rows, target, pitch);
+    } else {
+      DrawAreaRows<uint16_t>(picture, rows, target, pitch);
+    }
+    return;
+  }
   if (bytesPerPixel_ == 4) {
     DrawRows<uint32_t>(picture, rows, target, pitch);
   } else {
     DrawRows<uint16_t>(picture, rows, target, pitch);
+  }
+}
+
+void PictureScaler::MixColumns(const TPixel* row, TPixel* to) const {
+  const size_t columns = sourceColumn_.size();
+  for (size_t column = 0; column < columns; ++column) {
+    to[column] = Mix(row[sourceColumn_[column]], row[nextColumn_[column]], columnShare_[column]);
+  }
+}
+
+template <typename TargetPixel>
+void PictureScaler::DrawAreaRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target,
+                                 int pitch) const {
+  const size_t columns = sourceColumn_.size();
+  const size_t rowBytes = sizeof(TargetPixel) * columns;
+  int upperSource = -1;  // the picture row in upper_; lower_ holds the one below when mixed
+  bool lowerMixed = false;
+  int drawnSource = -1;
+  const uint8_t* drawnRow = nullptr;
+  for (int y = targetRows.First; y <= targetRows.Last; ++y) {
+    uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch +
+                   static_cast<ptrdiff_t>(box_.Left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
+    auto* to = reinterpret_cast<TargetPixel*>(row);
+    const auto boxRow = static_cast<size_t>(y - box_.Top);
+    const int source = sourceRow_[boxRow];
+    const uint32_t share = Share(rowWeight_[boxRow]);
+    if (share == 0 && source == drawnSource) {
+      // a picture row shown whole on several target rows is converted once
+      std::memcpy(row, drawnRow, rowBytes);
+      continue;
+    }
+    if (source != upperSource) {
+      // the rows go down the picture: the row below the last one is often mixed already
+      if (lowerMixed && source == upperSource + 1) {
+        upper_.swap(lower_);
+      } else {
+        MixColumns(picture + static_cast<ptrdiff_t>(source) * pictureWidth_, upper_.data());
+      }
+      upperSource = source;
+      lowerMixed = false;
+    }
+    const TPixel* shown = upper_.data();
+    if (share > 0) {
+      if (!lowerMixed) {
+        const int below = std::min(source + 1, pictureHeight_ - 1);
+        MixColumns(picture + static_cast<ptrdiff_t>(below) * pictureWidth_, lower_.data());
+        lowerMixed = true;
+      }
+      for (size_t column = 0; column < columns; ++column) {
+        mixed_[column] = Mix(upper_[column], lower_[column], share);
+      }
+      shown = mixed_.data();
+    }
+    for (size_t column = 0; column < columns; ++column) {
+      to[column] = static_cast<TargetPixel>(colours_[shown[column]]);
+    }
+    if (share == 0) {
+      drawnSource = source;
+      drawnRow = row;
+    } else {
+      drawnSource = -1;
+    }
   }
 }
 
@@ -163,18 +243,26 @@ void PictureScaler::DrawFilteredRow(const TPixel* row, const TPixel* below, int 
   }
 }
 
-TPixel PictureScaler::Blend(TPixel first, TPixel second, int weight) {
+uint32_t PictureScaler::Share(int weight) {
+  return std::min((static_cast<uint32_t>(weight) + 4) >> 3, 32u);
+}
+
+TPixel PictureScaler::Mix(TPixel first, TPixel second, uint32_t share) {
   // the three channels spread apart in one word, with five free bits above each, so one
-  // multiplication by a weight of 0..32 blends them all; both steps round to the nearest, so a
-  // picture row keeps its full share of the window on average
-  const auto share = (static_cast<uint32_t>(weight) + 4) >> 3;
-  if (share == 0 || first == second) return first;
-  if (share >= 32) return second;
+  // multiplication by a share of 0..32 mixes them all; rounded to the nearest, so a picture row
+  // keeps its full share of the window on average. No branches: the loops that call it run over
+  // whole rows.
   const auto spread = [](uint32_t pixel) { return (pixel | pixel << 16) & 0x07E0F81Fu; };
   constexpr uint32_t Half = 0x02008010u;  // 16 in each channel: a half after the shift by 5
   const uint32_t mixed =
       (spread(first) * (32 - share) + spread(second) * share + Half) >> 5 & 0x07E0F81Fu;
   return static_cast<TPixel>(mixed | mixed >> 16);
+}
+
+TPixel PictureScaler::Blend(TPixel first, TPixel second, int weight) {
+  const uint32_t share = Share(weight);
+  if (share == 0 || first == second) return first;
+  return Mix(first, second, share);
 }
 
 void PictureScaler::ClearBars(uint8_t* target, int pitch) const {

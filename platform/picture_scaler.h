@@ -54,11 +54,19 @@ class PictureScaler {
                std::vector<int>& weight) const;
   template <typename TargetPixel>
   void DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target, int pitch) const;
+  // The area scale: each picture row is mixed across its columns once into a row of the box's
+  // width, and rows that straddle two picture rows mix two such rows, in loops without branches.
+  template <typename TargetPixel>
+  void DrawAreaRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target, int pitch) const;
+  void MixColumns(const TPixel* row, TPixel* to) const;
   template <typename TargetPixel>
   void DrawFilteredRow(const TPixel* row, const TPixel* below, int rowWeight,
                        TargetPixel* to) const;
   // first and second mixed, second with weight/256 rounded to the nearest 1/32.
   static TPixel Blend(TPixel first, TPixel second, int weight);
+  // A weight 0..255 as a share 0..32, and the mix of two pixels by such a share.
+  static uint32_t Share(int weight);
+  static TPixel Mix(TPixel first, TPixel second, uint32_t share);
   void ClearRect(uint8_t* target, int pitch, int left, int top, int width, int height) const;
 
   int pictureWidth_;
@@ -73,6 +81,14 @@ class PictureScaler {
   std::vector<int> columnWeight_;  // and the weight of the column right of it, when filtered
   std::vector<int> sourceRow_;     // for each row of the box, the picture row it shows
   std::vector<int> rowWeight_;     // and the weight of the row below it, when filtered
+  // the area scale: per box column the next picture column and its share 0..32
+  std::vector<int> nextColumn_;
+  std::vector<uint32_t> columnShare_;
+  // rows of the box's width, the picture rows `upperSource_` and the one below mixed across
+  // their columns; scratch of Draw, sized with the box
+  mutable std::vector<TPixel> upper_;
+  mutable std::vector<TPixel> lower_;
+  mutable std::vector<TPixel> mixed_;
 };
 
 // The table for a window whose pixels hold red, green and blue at these shifts with these widths
