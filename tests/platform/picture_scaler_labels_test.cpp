@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/ui/buttons.h"
@@ -138,13 +139,18 @@ TEST(PictureScalerLabels, NoButtonLabelLosesAStrokeAtTheCommonWindowSizes) {
     std::vector<uint32_t> window(static_cast<size_t>(width) * height);
     scaler.Draw(picture.data(), {0, PictureHeight - 1}, reinterpret_cast<uint8_t*>(window.data()),
                 width * 4);
+    TLabelCheck worst;
     for (int id = ButtonExit; id <= ButtonEnter; ++id) {
       SCOPED_TRACE(testing::Message() << width << " x " << height << ", button " << id);
       const TLabelCheck check =
           CheckLabel(picture, colours, scaler, window, width, ButtonCentre(id));
       EXPECT_LE(check.WorstError, MostChannelError);
       EXPECT_GE(check.WorstStroke, LeastStrokeShare);
+      worst.WorstError = std::max(worst.WorstError, check.WorstError);
+      worst.WorstStroke = std::min(worst.WorstStroke, check.WorstStroke);
     }
+    std::printf("%d x %d: largest channel error %.3f, weakest stroke %.1f %%\n", width, height,
+                worst.WorstError, 100 * worst.WorstStroke);
   }
 }
 
