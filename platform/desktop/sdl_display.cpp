@@ -90,6 +90,15 @@ std::optional<TWindowPlace> SdlDisplay::WindowPlace() const {
   TWindowPlace place;
   SDL_GetWindowPosition(window_, &place.X, &place.Y);
   SDL_GetWindowSize(window_, &place.Width, &place.Height);
+  // the position is the window's inside; a window manager puts a new window's frame where it is
+  // asked to, so the place is kept as the frame's, or the window would creep down by its title
+  // bar at every start
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    place.X -= left;
+    place.Y -= top;
+  }
   return place;
 }
 
