@@ -24,6 +24,12 @@ uint32_t Widen(uint32_t value, int bits, int wanted) {
 
 }  // namespace
 
+TScaleMode ScaleModeFor(const TLetterbox& box, int pictureWidth, int pictureHeight) {
+  if (box.Width < pictureWidth) return TScaleMode::Bilinear;
+  if (box.Width % pictureWidth == 0 && box.Height % pictureHeight == 0) return TScaleMode::Nearest;
+  return TScaleMode::Area;
+}
+
 std::vector<uint32_t> PictureColours(int redShift, int redBits, int greenShift, int greenBits,
                                      int blueShift, int blueBits, uint32_t opaque) {
   std::vector<uint32_t> colours(65536);
@@ -47,11 +53,21 @@ bool PictureScaler::Resize(int targetWidth, int targetHeight) {
   targetWidth_ = targetWidth;
   targetHeight_ = targetHeight;
   box_ = FitPicture(targetWidth, targetHeight, pictureWidth_, pictureHeight_);
-  // smaller than the picture, nearest pixels would drop whole rows and columns of the one-pixel
-  // strokes of the fonts: the picture is filtered instead
-  smooth_ = box_.Width < pictureWidth_;
+  // at any scale but a whole one, nearest pixels would drop or double whole rows and columns of
+  // the one-pixel strokes of the fonts
+  mode_ = ScaleModeFor(box_, pictureWidth_, pictureHeight_);
   MapAxis(box_.Width, pictureWidth_, sourceColumn_, columnWeight_);
   MapAxis(box_.Height, pictureHeight_, sourceRow_, rowWeight_);
+  const size_t columns = sourceColumn_.size();
+  nextColumn_.resize(columns);
+  columnShare_.resize(columns);
+  for (size_t column = 0; column < columns; ++column) {
+    nextColumn_[column] = std::min(sourceColumn_[column] + 1, pictureWidth_ - 1);
+    columnShare_[column] = Share(columnWeight_[column]);
+  }
+  upper_.resize(columns);
+  lower_.resize(columns);
+  mixed_.resize(columns);
   return true;
 }
 
@@ -60,10 +76,17 @@ void PictureScaler::MapAxis(int boxSize, int pictureSize, std::vector<int>& sour
   source.resize(static_cast<size_t>(std::max(boxSize, 0)));
   weight.assign(source.size(), 0);
   for (int at = 0; at < boxSize; ++at) {
-    if (!smooth_) {
+    if (mode_ != TScaleMode::Bilinear) {
       // the same rounding as the pointer's way back, so the pixel under the pointer is the one
       // it hits
-      source[static_cast<size_t>(at)] = static_cast<int>(int64_t{at} * pictureSize / boxSize);
+      const int64_t start = int64_t{at} * pictureSize;  // in picture pixels times boxSize
+      const int first = static_cast<int>(start / boxSize);
+      source[static_cast<size_t>(at)] = first;
+      // the share of the box pixel that lies over the next picture pixel; none at a whole scale
+      const int64_t overhang = start + pictureSize - int64_t{first + 1} * boxSize;
+      if (overhang > 0 && first + 1 < pictureSize) {
+        weight[static_cast<size_t>(at)] = static_cast<int>(overhang * 256 / pictureSize);
+      }
       continue;
     }
     // the picture position under the pixel's centre, in 1/256 pixels; it lies between two
@@ -77,13 +100,13 @@ void PictureScaler::MapAxis(int boxSize, int pictureSize, std::vector<int>& sour
 
 TRowSpan PictureScaler::TargetRows(TRowSpan pictureRows) const {
   if (pictureRows.Last < pictureRows.First) return {};
-  // a filtered row also shows the picture row below its own
-  const int lowest = smooth_ ? pictureRows.First - 1 : pictureRows.First;
   TRowSpan rows{0, -1};
   bool found = false;
   for (int y = 0; y < static_cast<int>(sourceRow_.size()); ++y) {
     const int source = sourceRow_[static_cast<size_t>(y)];
-    if (source < lowest || source > pictureRows.Last) continue;
+    // a blended row also shows the picture row below its own
+    const int lowest = rowWeight_[static_cast<size_t>(y)] > 0 ? source + 1 : source;
+    if (lowest < pictureRows.First || source > pictureRows.Last) continue;
     if (!found) rows.First = box_.Top + y;
     rows.Last = box_.Top + y;
     found = true;
@@ -94,10 +117,80 @@ TRowSpan PictureScaler::TargetRows(TRowSpan pictureRows) const {
 void PictureScaler::Draw(const TPixel* picture, TRowSpan pictureRows, uint8_t* target,
                          int pitch) const {
   const TRowSpan rows = TargetRows(pictureRows);
+  if (mode_ == TScaleMode::Area) {
+    if (bytesPerPixel_ == 4) {
+      DrawAreaRows<uint32_t>(picture, rows, target, pitch);
+    } else {
+      DrawAreaRows<uint16_t>(picture, rows, target, pitch);
+    }
+    return;
+  }
   if (bytesPerPixel_ == 4) {
     DrawRows<uint32_t>(picture, rows, target, pitch);
   } else {
     DrawRows<uint16_t>(picture, rows, target, pitch);
+  }
+}
+
+void PictureScaler::MixColumns(const TPixel* row, TPixel* to) const {
+  const size_t columns = sourceColumn_.size();
+  for (size_t column = 0; column < columns; ++column) {
+    to[column] = Mix(row[sourceColumn_[column]], row[nextColumn_[column]], columnShare_[column]);
+  }
+}
+
+template <typename TargetPixel>
+void PictureScaler::DrawAreaRows(const TPixel* picture, TRowSpan targetRows, uint8_t* target,
+                                 int pitch) const {
+  const size_t columns = sourceColumn_.size();
+  const size_t rowBytes = sizeof(TargetPixel) * columns;
+  int upperSource = -1;  // the picture row in upper_; lower_ holds the one below when mixed
+  bool lowerMixed = false;
+  int drawnSource = -1;
+  const uint8_t* drawnRow = nullptr;
+  for (int y = targetRows.First; y <= targetRows.Last; ++y) {
+    uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch +
+                   static_cast<ptrdiff_t>(box_.Left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
+    auto* to = reinterpret_cast<TargetPixel*>(row);
+    const auto boxRow = static_cast<size_t>(y - box_.Top);
+    const int source = sourceRow_[boxRow];
+    const uint32_t share = Share(rowWeight_[boxRow]);
+    if (share == 0 && source == drawnSource) {
+      // a picture row shown whole on several target rows is converted once
+      std::memcpy(row, drawnRow, rowBytes);
+      continue;
+    }
+    if (source != upperSource) {
+      // the rows go down the picture: the row below the last one is often mixed already
+      if (lowerMixed && source == upperSource + 1) {
+        upper_.swap(lower_);
+      } else {
+        MixColumns(picture + static_cast<ptrdiff_t>(source) * pictureWidth_, upper_.data());
+      }
+      upperSource = source;
+      lowerMixed = false;
+    }
+    const TPixel* shown = upper_.data();
+    if (share > 0) {
+      if (!lowerMixed) {
+        const int below = std::min(source + 1, pictureHeight_ - 1);
+        MixColumns(picture + static_cast<ptrdiff_t>(below) * pictureWidth_, lower_.data());
+        lowerMixed = true;
+      }
+      for (size_t column = 0; column < columns; ++column) {
+        mixed_[column] = Mix(upper_[column], lower_[column], share);
+      }
+      shown = mixed_.data();
+    }
+    for (size_t column = 0; column < columns; ++column) {
+      to[column] = static_cast<TargetPixel>(colours_[shown[column]]);
+    }
+    if (share == 0) {
+      drawnSource = source;
+      drawnRow = row;
+    } else {
+      drawnSource = -1;
+    }
   }
 }
 
@@ -114,18 +207,23 @@ void PictureScaler::DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t
     const auto boxRow = static_cast<size_t>(y - box_.Top);
     const int source = sourceRow_[boxRow];
     const TPixel* from = picture + static_cast<ptrdiff_t>(source) * pictureWidth_;
-    if (smooth_) {
+    const int rowWeight = rowWeight_[boxRow];
+    if (rowWeight > 0) {
       const TPixel* below = source + 1 < pictureHeight_ ? from + pictureWidth_ : from;
-      DrawFilteredRow(from, below, rowWeight_[boxRow], to);
+      DrawFilteredRow(from, below, rowWeight, to);
       continue;
     }
-    // a picture row shown on several target rows is converted once and copied after that
+    // a picture row shown whole on several target rows is converted once and copied after that
     if (source == drawnSource) {
       std::memcpy(row, drawnRow, rowBytes);
       continue;
     }
-    for (size_t column = 0; column < sourceColumn_.size(); ++column) {
-      to[column] = static_cast<TargetPixel>(colours_[from[sourceColumn_[column]]]);
+    if (mode_ == TScaleMode::Nearest) {
+      for (size_t column = 0; column < sourceColumn_.size(); ++column) {
+        to[column] = static_cast<TargetPixel>(colours_[from[sourceColumn_[column]]]);
+      }
+    } else {
+      DrawFilteredRow(from, from, 0, to);
     }
     drawnSource = source;
     drawnRow = row;
@@ -145,14 +243,26 @@ void PictureScaler::DrawFilteredRow(const TPixel* row, const TPixel* below, int 
   }
 }
 
-TPixel PictureScaler::Blend(TPixel first, TPixel second, int weight) {
+uint32_t PictureScaler::Share(int weight) {
+  return std::min((static_cast<uint32_t>(weight) + 4) >> 3, 32u);
+}
+
+TPixel PictureScaler::Mix(TPixel first, TPixel second, uint32_t share) {
   // the three channels spread apart in one word, with five free bits above each, so one
-  // multiplication by a weight of 0..32 blends them all
-  const auto share = static_cast<uint32_t>(weight) >> 3;
-  if (share == 0 || first == second) return first;
+  // multiplication by a share of 0..32 mixes them all; rounded to the nearest, so a picture row
+  // keeps its full share of the window on average. No branches: the loops that call it run over
+  // whole rows.
   const auto spread = [](uint32_t pixel) { return (pixel | pixel << 16) & 0x07E0F81Fu; };
-  const uint32_t mixed = (spread(first) * (32 - share) + spread(second) * share) >> 5 & 0x07E0F81Fu;
+  constexpr uint32_t Half = 0x02008010u;  // 16 in each channel: a half after the shift by 5
+  const uint32_t mixed =
+      (spread(first) * (32 - share) + spread(second) * share + Half) >> 5 & 0x07E0F81Fu;
   return static_cast<TPixel>(mixed | mixed >> 16);
+}
+
+TPixel PictureScaler::Blend(TPixel first, TPixel second, int weight) {
+  const uint32_t share = Share(weight);
+  if (share == 0 || first == second) return first;
+  return Mix(first, second, share);
 }
 
 void PictureScaler::ClearBars(uint8_t* target, int pitch) const {

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
   libx11-dev desktop-file-utils appstream gettext
+  dpkg-dev file lintian  # cpack -G DEB finds the libraries with these; lintian checks the .deb
 )
 # --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen, with
 # a small window manager to measure under; any other words are further packages to install

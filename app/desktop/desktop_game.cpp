@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "engine/globals.h"
 #include "engine/shell/input.h"
@@ -18,6 +19,23 @@ void TraceTick() {
   char stage[32];
   std::snprintf(stage, sizeof stage, "tick %d", static_cast<int>(TickCount));
   TraceStart(stage);
+}
+
+// The exit dialog's keys: J, Y or Enter for JA; N, Esc or Backspace for NEIN.
+std::optional<TGameRequest> DialogAnswer(const TDesktopEvent& event) {
+  switch (event.Key) {
+    case TKey::Enter:
+      return TGameRequest::DialogYes;
+    case TKey::Escape:
+    case TKey::Backspace:
+      return TGameRequest::DialogNo;
+    case TKey::Letter:
+      if (event.Letter == 'J' || event.Letter == 'Y') return TGameRequest::DialogYes;
+      if (event.Letter == 'N') return TGameRequest::DialogNo;
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -58,6 +76,8 @@ void DesktopGame::RunFrameLoop() {
   while (!Ending()) {
     uint64_t now = SdlPlatform::NowMs();
     observe(now);
+    ShowPauseWhenLeft();
+    SaveSettingsWhenChanged(now);
     if (clock.Due(now)) {
       clock.TickStarted(now);
       TraceTick();
@@ -69,7 +89,11 @@ void DesktopGame::RunFrameLoop() {
     }
     // events waiting after a slow tick are handed over before the next one, never starved
     TDesktopEvent event;
-    bool got = platform_.WaitEvent(event, clock.WaitMs(now));
+    int wait = clock.WaitMs(now);
+    // a changed setting waiting to be saved wakes the loop in time
+    const int saveWait = settingsKeeper_ ? settingsKeeper_->WaitMs(now) : -1;
+    if (saveWait >= 0 && (wait < 0 || saveWait < wait)) wait = saveWait;
+    bool got = platform_.WaitEvent(event, wait);
     while (got && !Ending()) {
       Handle(event);
       got = platform_.PollEvent(event);
@@ -120,6 +144,12 @@ void DesktopGame::HandleKey(const TDesktopEvent& event) {
     return;
   }
   if (!Loaded() || event.Ctrl || event.Alt) return;
+  if (DialogOpen != 0 && !paused_) {
+    if (const auto answer = DialogAnswer(event)) {
+      if (!event.Repeat) form_.Request(*answer);
+      return;
+    }
+  }
   switch (event.Key) {
     case TKey::Escape:
       if (event.Repeat) return;
@@ -152,6 +182,46 @@ void DesktopGame::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused_) form_.ShowPausePicture();
+}
+
+// The window lost the focus or was minimised: the timer stands still, and the last frame is shown
+// with the pause picture over it until the next tick draws the game again.
+void DesktopGame::ShowPauseWhenLeft() {
+  const bool active = platform_.Active();
+  if (wasActive_ && !active && Loaded() && !paused_ && !Ending()) form_.ShowPausePicture();
+  wasActive_ = active;
+}
+
+void DesktopGame::KeepSettingsIn(const TSettingsFile& file, const TSettings& saved) {
+  settingsFile_ = &file;
+  remembered_ = saved;
+  settingsKeeper_.emplace(saved);
+}
+
+TSettings DesktopGame::CurrentSettings() const {
+  TSettings settings = remembered_;
+  if (Loaded()) {
+    settings.SoundLevel = SoundLevel;
+    settings.LightLevel = LightLevel;
+    settings.SoundOn = SoundOn == 1;
+    settings.GameType = GameMode;
+  }
+  settings.Windowed = windowed_;
+  if (const auto place = platform_.WindowPlace();
+      place && place->Width >= MinimumWindowWidth && place->Height >= MinimumWindowHeight) {
+    settings.WindowX = place->X;
+    settings.WindowY = place->Y;
+    settings.WindowWidth = place->Width;
+    settings.WindowHeight = place->Height;
+  }
+  return settings;
+}
+
+// Settings are saved when they change, once they stand still, each save replacing the file whole.
+void DesktopGame::SaveSettingsWhenChanged(uint64_t now) {
+  if (settingsFile_ == nullptr || !settingsKeeper_) return;
+  const TSettings settings = CurrentSettings();
+  if (settingsKeeper_->Due(settings, now)) SaveSettings(*settingsFile_, settings);
 }
 
 // The window was closed: the game is left as by its own EXIT. From the first full frame on, one

@@ -4,8 +4,10 @@
 // form until the game ends.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "app/desktop/desktop_options.h"
 #include "engine/shell/form.h"
 #include "platform/desktop/sdl_platform.h"
 
@@ -21,6 +23,11 @@ class DesktopGame {
   // The load tick has run: the game's settings hold real values.
   bool Loaded() const;
   bool Windowed() const { return windowed_; }
+  // From now on the settings are saved in file whenever they change; saved is what it holds.
+  void KeepSettingsIn(const TSettingsFile& file, const TSettings& saved);
+  // The settings as they are now: the game's levels, sound switch and board, the window mode and
+  // the window's place, or what was remembered of it.
+  TSettings CurrentSettings() const;
 
  private:
   bool Ending() const;
@@ -31,6 +38,8 @@ class DesktopGame {
   void HandleKey(const TDesktopEvent& event);
   void ToggleFullScreen();
   void SetPaused(bool paused);
+  void ShowPauseWhenLeft();
+  void SaveSettingsWhenChanged(uint64_t now);
   void LeaveOnWindowClose();
 
   SdlPlatform& platform_;
@@ -38,4 +47,8 @@ class DesktopGame {
   bool windowed_;
   bool paused_ = false;
   bool left_ = false;
+  bool wasActive_ = false;  // the window had the focus when last looked at
+  const TSettingsFile* settingsFile_ = nullptr;
+  std::optional<TSettingsKeeper> settingsKeeper_;
+  TSettings remembered_;  // what the settings file held at start
 };

@@ -1,4 +1,5 @@
-// The desktop game's options: read once at start, the settings written again when the game ends.
+// The desktop game's options: read once at start, the settings written again when they change
+// and when the game ends.
 #include "app/desktop/desktop_options.h"
 
 #include <sys/stat.h>
@@ -42,6 +43,10 @@ constexpr TSettingKey GameTypeKey{"game-type", 1, 8, 1};
 constexpr TSettingKey WindowedKey{"windowed", 0, 1, 1};
 constexpr std::string_view LanguageKey = "language";
 constexpr std::string_view FallbackLanguage = "en";
+constexpr TSettingKey WindowXKey{"window-x", -32768, 32767, 1};
+constexpr TSettingKey WindowYKey{"window-y", -32768, 32767, 1};
+constexpr TSettingKey WindowWidthKey{"window-width", 400, 32767, 1};
+constexpr TSettingKey WindowHeightKey{"window-height", 300, 32767, 1};
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -74,6 +79,10 @@ void ApplyLine(std::string_view line, TSettings& settings) {
   set(SoundOnKey, settings.SoundOn);
   set(GameTypeKey, settings.GameType);
   set(WindowedKey, settings.Windowed);
+  set(WindowXKey, settings.WindowX);
+  set(WindowYKey, settings.WindowY);
+  set(WindowWidthKey, settings.WindowWidth);
+  set(WindowHeightKey, settings.WindowHeight);
   // a language code is two or three small letters; whether the game ships it is decided later
   const bool code = (value.size() == 2 || value.size() == 3) &&
                     value.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
@@ -157,8 +166,9 @@ std::string UsageText() {
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"
-         "Keys: P or Pause pauses, Esc asks to leave, letters, Backspace and Enter spell\n"
-         "a winner's name. Ctrl+click switches the sound on and off.\n"
+         "Keys: P or Pause pauses, Esc asks to leave (J, Y or Enter: yes; N, Esc or\n"
+         "Backspace: no), letters, Backspace and Enter spell a winner's name. Ctrl+click\n"
+         "switches the sound on and off.\n"
          "\n"
          "The winners are kept in ruzev.dat in the working directory when there is one,\n"
          "otherwise in $XDG_DATA_HOME/tarvolin (~/.local/share/tarvolin); the settings in\n"
@@ -178,14 +188,42 @@ TSettings ParseSettings(std::string_view text) {
 
 std::string FormatSettings(const TSettings& settings) {
   std::ostringstream out;
-  out << "# TARVOLIN settings, written when the game ends\n"
+  out << "# TARVOLIN settings, written when they change\n"
       << SoundKey.Key << '=' << settings.SoundLevel << '\n'
       << LightKey.Key << '=' << settings.LightLevel << '\n'
       << SoundOnKey.Key << '=' << (settings.SoundOn ? 1 : 0) << '\n'
       << GameTypeKey.Key << '=' << settings.GameType << '\n'
       << WindowedKey.Key << '=' << (settings.Windowed ? 1 : 0) << '\n';
   if (!settings.Language.empty()) out << LanguageKey << '=' << settings.Language << '\n';
+  if (settings.WindowWidth > 0) {
+    out << WindowXKey.Key << '=' << settings.WindowX << '\n'
+        << WindowYKey.Key << '=' << settings.WindowY << '\n'
+        << WindowWidthKey.Key << '=' << settings.WindowWidth << '\n'
+        << WindowHeightKey.Key << '=' << settings.WindowHeight << '\n';
+  }
   return out.str();
+}
+
+bool TSettingsKeeper::Due(const TSettings& now, uint64_t nowMs) {
+  if (now == saved_) {
+    pending_ = now;
+    return false;
+  }
+  if (now != pending_) {
+    // a new change: it waits until the settings stand still
+    pending_ = now;
+    pendingSince_ = nowMs;
+    return false;
+  }
+  if (nowMs - pendingSince_ < SettingsSettleMs) return false;
+  saved_ = now;
+  return true;
+}
+
+int TSettingsKeeper::WaitMs(uint64_t nowMs) const {
+  if (pending_ == saved_) return -1;
+  const uint64_t waited = nowMs - pendingSince_;
+  return waited >= SettingsSettleMs ? 0 : static_cast<int>(SettingsSettleMs - waited);
 }
 
 TSettingsFile ChooseSettingsFile(const TEnvironment& env) {

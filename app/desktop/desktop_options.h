@@ -41,8 +41,32 @@ struct TSettings {
   int32_t GameType = 3;
   bool Windowed = false;
   std::string Language{};  // a language code the player chose over the locale's; empty for none
+  // the window's place and size when it was last a window; a width of 0 when it never was
+  int32_t WindowX = 0;
+  int32_t WindowY = 0;
+  int32_t WindowWidth = 0;
+  int32_t WindowHeight = 0;
 
   bool operator==(const TSettings&) const = default;
+};
+
+// Saving the settings when they change: a change is saved once the settings have stood still for
+// SettingsSettleMs, so a held LICHT button or a window being dragged writes the file once, not on
+// every step.
+inline constexpr uint64_t SettingsSettleMs = 500;
+class TSettingsKeeper {
+ public:
+  explicit TSettingsKeeper(const TSettings& saved) : saved_(saved), pending_(saved) {}
+  // Called with the settings as they are now; true when they are to be saved now (the keeper
+  // then counts them as saved).
+  bool Due(const TSettings& now, uint64_t nowMs);
+  // Milliseconds until a change seen already becomes due; -1 when nothing waits.
+  int WaitMs(uint64_t nowMs) const;
+
+ private:
+  TSettings saved_;
+  TSettings pending_;
+  uint64_t pendingSince_ = 0;
 };
 
 // Reads "key=value" lines. A line that is damaged, unknown or out of range is skipped, so its
@@ -53,7 +77,8 @@ std::string FormatSettings(const TSettings& settings);
 // A settings file is a few lines; a load reads no more than this, the rest is not ours.
 inline constexpr std::size_t SettingsReadLimit = 4096;
 
-// The settings file of this run: chosen once at start, read once, written when the game ends.
+// The settings file of this run: chosen once at start, read once, written when the settings
+// change and when the game ends.
 struct TSettingsFile {
   std::string Path;       // empty when the settings cannot be kept: there is no place for them
   std::string Base;       // the folder that is there already: the XDG folder or the home; the

@@ -1,6 +1,6 @@
 // tarvolin: the game on the desktop. Reads the command line and the remembered settings, chooses
 // where the winners are kept, opens the display and the speakers and runs the game; the settings
-// are written back when it ends.
+// are saved when they change and when it ends.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -36,9 +36,9 @@ std::vector<std::string_view> ShippedLanguages() {
 }
 
 // What the desktop asks of the game: the settings of the last run, put back by the load tick,
-// "AUS" on the SOUND button while sound is off (in the player's language), the texts in it.
-// On the first start (no settings yet) the guide stands over the opening screen; the help button
-// shows it again and the store hint comes once per run.
+// "AUS" on the SOUND button while sound is off (in the player's language), the texts in it, and
+// a shade under text over the board. On the first start (no settings yet) the guide stands over
+// the opening screen; the help button shows it again and the store hint comes once per run.
 TGameOptions DesktopOptions(const TSettings& remembered, const std::string& language,
                             bool firstStart) {
   TGameOptions options;
@@ -49,7 +49,15 @@ TGameOptions DesktopOptions(const TSettings& remembered, const std::string& lang
       TStartSettings{static_cast<uint8_t>(remembered.SoundOn ? 1 : 0), remembered.SoundLevel,
                      remembered.LightLevel, remembered.GameType};
   options.SoundOffShown = true;
+  options.ShadeUnderText = true;
   return options;
+}
+
+// Where the window was when it was last a window, if it ever was.
+std::optional<TWindowPlace> RememberedPlace(const TSettings& remembered) {
+  if (remembered.WindowWidth == 0) return std::nullopt;
+  return TWindowPlace{remembered.WindowX, remembered.WindowY, remembered.WindowWidth,
+                      remembered.WindowHeight};
 }
 
 // The running executable's own path, so the art beside it is found from any working directory.
@@ -96,7 +104,8 @@ std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& en
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
 void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
-                           const TGameOptions& options, std::optional<DesktopGame>& game) {
+                           const TGameOptions& options, std::optional<TWindowPlace> place,
+                           std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
@@ -107,7 +116,7 @@ void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& stora
     }
   });
   try {
-    platform.OpenDisplay(windowed);
+    platform.OpenDisplay(windowed, place);
   } catch (...) {
     creator.join();
     throw;
@@ -153,16 +162,15 @@ int main(int argc, char** argv) {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
     const std::string language = ChooseLanguage(line, remembered, ReadLocale(), ShippedLanguages());
-    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered, language, !settingsFile.Found),
-                          created);
+    OpenDisplayBesideForm(platform, windowed, winners,
+                          DesktopOptions(remembered, language, !settingsFile.Found),
+                          RememberedPlace(remembered), created);
     DesktopGame& game = *created;
+    game.KeepSettingsIn(settingsFile, remembered);
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded()) {
-      SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed(),
-                                  remembered.Language});
-    }
+    if (game.Loaded()) SaveSettings(settingsFile, game.CurrentSettings());
     if (platform.WindowGone()) std::_Exit(result);
     return result;
   } catch (const DisplayError& failure) {

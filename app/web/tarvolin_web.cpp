@@ -19,7 +19,7 @@ namespace {
 
 // A test page plays the game as it is, seeded by the test, whose settings start at their fixed
 // values in every run. For the player, the settings of the last visit replace the start values
-// on the load tick.
+// on the load tick, and text over the board gets a shade beneath it.
 // The language the page chose before it started the game (web_choose_language); the test page's
 // game keeps the original texts unless the page asked for one.
 int ChosenLanguage = OriginalTexts;
@@ -33,6 +33,7 @@ TGameOptions WebOptions(bool testPage, int seed, BrowserStorage& storage) {
   }
   // a player's first visit (no settings stored yet) starts with the guide; hints always
   options.Hints = true;
+  options.ShadeUnderText = true;
   const auto stored = storage.LoadSettings();
   options.GuideAtStart = !stored.has_value();
   if (stored) {

@@ -126,6 +126,8 @@ TArtSearch SearchArt() {
       fs::path("."),
       beside,
       beside.empty() ? fs::path() : beside / ".." / "share" / "tarvolin",
+      // installed as Debian installs games: /usr/games beside /usr/share/games
+      beside.empty() ? fs::path() : beside / ".." / "share" / "games" / "tarvolin",
       fs::path(TARVOLIN_DATA_DIR),
   };
   TArtSearch search;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -343,7 +344,78 @@ void DrawTextEntry(int e, const PictureSurface& sheet) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// THE SHADE UNDER TEXT
+
+namespace {
+
+constexpr int ShadeWidth = BoardAreaRight - BoardAreaLeft;
+constexpr int ShadeHeight = BoardAreaBottom - BoardAreaTop;
+constexpr int ShadeWordsPerRow = (ShadeWidth + 63) / 64;
+// The exit dialog's box, whose texts are read against the box itself.
+constexpr TRect DialogBox{240, 190, 560, 410};
+
+// The board pixels to shade in this tick, a bit per pixel, 64 to a word; every mark is cleared
+// again as it is shaded.
+std::array<std::array<uint64_t, ShadeWordsPerRow>, ShadeHeight> ShadeMarks{};
+
+// Marks the board columns left..right - 1 of one row.
+void MarkShade(std::array<uint64_t, ShadeWordsPerRow>& row, int left, int right) {
+  for (int column = left - BoardAreaLeft; column < right - BoardAreaLeft;) {
+    const int bit = column % 64;
+    const int count = std::min(64 - bit, right - BoardAreaLeft - column);
+    const uint64_t bits = count == 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << bit;
+    row[static_cast<size_t>(column / 64)] |= bits;
+    column += count;
+  }
+}
+
+bool InsideDialogBox(int x, int y, int cell) {
+  return DialogOpen != 0 && x >= DialogBox.Left && y >= DialogBox.Top &&
+         x + cell <= DialogBox.Right && y + cell <= DialogBox.Bottom;
+}
+
+}  // namespace
+
+void ShadeUnderQueuedText() {
+  PictureSurface* screen = BackBuffer();
+  if (screen == nullptr || screen->Width() < BoardAreaRight || screen->Height() < BoardAreaBottom)
+    return;
+  int top = BoardAreaBottom;
+  int bottom = BoardAreaTop;
+  for (int e = 1; e <= TextQueueCapacity; ++e) {
+    if (TextQueue.Glyph[e] < 1 || FontSheet(TextQueue.Font[e]) == nullptr) continue;
+    const int cell = FontCellSize(TextQueue.Font[e]);
+    const int x = TextQueue.GlyphX[e];
+    const int y = TextQueue.GlyphY[e];
+    if (InsideDialogBox(x, y, cell)) continue;
+    const int left = std::max(x - ShadeMargin, BoardAreaLeft);
+    const int right = std::min(x + cell + ShadeMargin, BoardAreaRight);
+    const int first = std::max(y - ShadeMargin, BoardAreaTop);
+    const int last = std::min(y + cell + ShadeMargin, BoardAreaBottom);
+    if (left >= right || first >= last) continue;  // not over the board
+    for (int row = first; row < last; ++row) {
+      MarkShade(ShadeMarks[static_cast<size_t>(row - BoardAreaTop)], left, right);
+    }
+    top = std::min(top, first);
+    bottom = std::max(bottom, last);
+  }
+  for (int row = top; row < bottom; ++row) {
+    TPixel* pixels = screen->Row(row) + BoardAreaLeft;
+    for (int word = 0; word < ShadeWordsPerRow; ++word) {
+      uint64_t& marks = ShadeMarks[static_cast<size_t>(row - BoardAreaTop)][static_cast<size_t>(word)];
+      while (marks != 0) {
+        const int column = word * 64 + std::countr_zero(marks);
+        marks &= marks - 1;
+        // every channel of RGB565 quartered at once
+        pixels[column] = static_cast<TPixel>((pixels[column] >> 2) & 0x39E7);
+      }
+    }
+  }
+}
+
 void DrawTextQueue() {
+  if (GameOptions().ShadeUnderText) ShadeUnderQueuedText();
   for (int e = 1; e <= TextQueueCapacity; ++e) {
     if (TextQueue.Glyph[e] < 1) continue;  // free or empty
     const PictureSurface* sheet = FontSheet(TextQueue.Font[e]);

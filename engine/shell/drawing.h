@@ -31,7 +31,19 @@ void DrawFloor();
 // sideways, clipped to the screen.
 void DrawObjects();
 // Draws every text-queue entry with a glyph, in queue order, so later text covers earlier text.
+// With TGameOptions::ShadeUnderText, the board under the glyphs is shaded first.
 void DrawTextQueue();
+// The open area of the board and the screens, inside the frame pieces.
+inline constexpr int BoardAreaLeft = 100;
+inline constexpr int BoardAreaTop = 60;
+inline constexpr int BoardAreaRight = 590;  // exclusive
+inline constexpr int BoardAreaBottom = 540;  // exclusive
+// The shade reaches this far beyond a glyph's cell, so the ring around its strokes is shaded.
+inline constexpr int ShadeMargin = 2;
+// Darkens the board under every queued glyph that lies over it (not the exit dialog's texts,
+// which lie on the dialog box) to a quarter of its brightness, each pixel once however many
+// glyph cells cover it. Called by DrawTextQueue when the option is on.
+void ShadeUnderQueuedText();
 // Draws text-queue entry e from sheet, the sheet of the entry's font: a plain keyed copy, or an
 // additive blend for a large font with an AddStrength above 0. Called by DrawTextQueue.
 void DrawTextEntry(int e, const PictureSurface& sheet);

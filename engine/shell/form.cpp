@@ -146,6 +146,12 @@ void TForm1::CarryOutRequests() {
         // now could move the place it is shown on
         if (Screen != ScreenWinnerEntry) MergeStoredWinners();
         break;
+      case TGameRequest::DialogYes:
+        if (DialogOpen != 0) QuitRequested = 1;
+        break;
+      case TGameRequest::DialogNo:
+        if (DialogOpen != 0) CloseDialog();
+        break;
       case TGameRequest::Leave:
         break;  // kept apart, never queued
     }

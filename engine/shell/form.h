@@ -44,6 +44,10 @@ struct TGameOptions {
   bool GuideAtStart = false;
   // The guide again each time the help screen is entered, and the store hint once per run.
   bool Hints = false;
+  // Text over the board (help, info, the winner entry, notices, pop-ups) gets a translucent dark
+  // shade over the board beneath its glyphs first, so it reads at every LICHT. The desktop and
+  // web apps turn it on; the game's own frames have none.
+  bool ShadeUnderText = false;
 };
 
 // What an app asks the game to do on a player's behalf outside the mouse (the desktop's keys and
@@ -58,6 +62,8 @@ enum class TGameRequest {
   // tables, except on the winner entry
   MergeStoredWinners,
   Leave,          // the game is left as by JA: this tick is the last
+  DialogYes,      // JA's action, while the exit dialog is open
+  DialogNo,       // NEIN's action, while the exit dialog is open
 };
 
 class TForm1 {

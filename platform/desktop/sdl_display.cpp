@@ -24,7 +24,8 @@ bool DrawsNowhere(const char* driver) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
+SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed,
+                       std::optional<TWindowPlace> place)
     : pictureWidth_(pictureWidth),
       pictureHeight_(pictureHeight),
       shown_(static_cast<size_t>(pictureWidth) * pictureHeight) {
@@ -34,7 +35,7 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
     CloseAndFail("cannot open a display");
   }
   TraceStart("video started");
-  OpenWindow(windowed);
+  OpenWindow(windowed, place);
   if (!windowed) {
     // on X11 the full screen is asked for before the window is shown, so that it is full screen
     // from its first appearance and SDL does not wait for the window manager after showing it
@@ -50,16 +51,55 @@ SdlDisplay::SdlDisplay(int pictureWidth, int pictureHeight, bool windowed)
   TraceStart("window shown black");
 }
 
-void SdlDisplay::OpenWindow(bool windowed) {
+namespace {
+
+// A remembered place at least the minimum size, lying on a display now; else none.
+std::optional<TWindowPlace> PlaceOnADisplay(std::optional<TWindowPlace> place) {
+  if (!place || place->Width < MinimumWindowWidth || place->Height < MinimumWindowHeight) return {};
+  const SDL_Point corner{place->X, place->Y};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) {
+      return place;
+    }
+  }
+  // the display it lay on is gone: the size is kept, the window centred
+  return TWindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, place->Width, place->Height};
+}
+
+}  // namespace
+
+void SdlDisplay::OpenWindow(bool windowed, std::optional<TWindowPlace> place) {
+  windowPlace_ = place;
   // the window is made as large as the display from the start: without a window manager the
   // full-screen request is not carried out, and the window would keep the picture's size
   SDL_Rect bounds{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth_, pictureHeight_};
+  const std::optional<TWindowPlace> usable = PlaceOnADisplay(place);
+  if (windowed && usable) bounds = {usable->X, usable->Y, usable->Width, usable->Height};
   if (!windowed && SDL_GetDisplayBounds(0, &bounds) != 0) {
     bounds = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pictureWidth_, pictureHeight_};
   }
   window_ = SDL_CreateWindow("TARVOLIN", bounds.x, bounds.y, bounds.w, bounds.h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) CloseAndFail("cannot open the game's window");
+  SDL_SetWindowMinimumSize(window_, MinimumWindowWidth, MinimumWindowHeight);
+}
+
+std::optional<TWindowPlace> SdlDisplay::WindowPlace() const {
+  if (!WindowThere() || FullScreen()) return windowPlace_;
+  TWindowPlace place;
+  SDL_GetWindowPosition(window_, &place.X, &place.Y);
+  SDL_GetWindowSize(window_, &place.Width, &place.Height);
+  // the position is the window's inside; a window manager puts a new window's frame where it is
+  // asked to, so the place is kept as the frame's, or the window would creep down by its title
+  // bar at every start
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    place.X -= left;
+    place.Y -= top;
+  }
+  return place;
 }
 
 bool SdlDisplay::OpenWindowPixels() {
@@ -84,12 +124,22 @@ void SdlDisplay::OpenRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) CloseAndFail("cannot draw into the game's window");
-  // the picture is scaled by a non-integer factor on most displays: smooth rather than blocky
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                pictureWidth_, pictureHeight_);
   if (texture_ == nullptr) CloseAndFail("cannot create the game's picture");
   Upload();
+}
+
+SDL_Texture* SdlDisplay::EnlargedTexture(int factor) {
+  if (enlarged_ != nullptr && enlargedFactor_ == factor) return enlarged_;
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
+  enlargedFactor_ = factor;
+  if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
+  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_TARGET,
+                                pictureWidth_ * factor, pictureHeight_ * factor);
+  if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+  return enlarged_;
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -111,10 +161,13 @@ bool SdlDisplay::WindowThere() const {
 void SdlDisplay::Close() {
   if (window_ != nullptr && !WindowThere()) {
     // left to SDL's shutdown, which the program does without when the window is gone
+    enlarged_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
   }
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  enlarged_ = nullptr;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -194,9 +247,26 @@ void SdlDisplay::PresentRenderer() {
   SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
   const TLetterbox box = FitPicture(outputWidth, outputHeight, pictureWidth_, pictureHeight_);
   const SDL_Rect target{box.Left, box.Top, box.Width, box.Height};
+  // as the window's own pixels are drawn: sharp blocks at a whole scale, filtered when smaller;
+  // at a larger scale that is not whole, enlarged by the next whole factor in sharp blocks and
+  // then filtered down to the window, so every row keeps its share
+  const TScaleMode mode = ScaleModeFor(box, pictureWidth_, pictureHeight_);
+  SDL_Texture* enlarged = nullptr;
+  if (mode == TScaleMode::Area) {
+    enlarged = EnlargedTexture((box.Width + pictureWidth_ - 1) / pictureWidth_);
+  }
+  SDL_SetTextureScaleMode(texture_, mode == TScaleMode::Nearest || enlarged != nullptr
+                                        ? SDL_ScaleModeNearest
+                                        : SDL_ScaleModeLinear);
+  if (enlarged != nullptr && SDL_SetRenderTarget(renderer_, enlarged) == 0) {
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  } else {
+    enlarged = nullptr;
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, enlarged != nullptr ? enlarged : texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
@@ -227,6 +297,7 @@ void SdlDisplay::LeaveFullScreen() {
 
 void SdlDisplay::SetFullScreen(bool fullScreen) {
   if (!WindowThere() || fullScreen == FullScreen()) return;
+  if (fullScreen) windowPlace_ = WindowPlace();  // the window comes back there
   if (fullScreenBesideSdl_) {
     EndX11FullScreen(window_);
     fullScreenBesideSdl_ = false;
@@ -239,9 +310,13 @@ void SdlDisplay::SetFullScreen(bool fullScreen) {
   }
   SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!fullScreen) {
-    // back from full screen the window takes the picture's size again, centred
-    SDL_SetWindowSize(window_, pictureWidth_, pictureHeight_);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // back from full screen the window takes its last place again, or the picture's size,
+    // centred
+    const std::optional<TWindowPlace> place = PlaceOnADisplay(windowPlace_);
+    SDL_SetWindowSize(window_, place ? place->Width : pictureWidth_,
+                      place ? place->Height : pictureHeight_);
+    SDL_SetWindowPosition(window_, place ? place->X : SDL_WINDOWPOS_CENTERED,
+                          place ? place->Y : SDL_WINDOWPOS_CENTERED);
   }
   Redraw();
 }

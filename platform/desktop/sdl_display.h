@@ -4,7 +4,7 @@
 // On X11 the picture is scaled by our own code straight into the window's pixels, which SDL hands
 // to the X server through shared memory: no OpenGL is loaded, which saves start-up time, CPU and
 // memory on machines that draw OpenGL in software. Elsewhere, or when SDL_RENDER_DRIVER names a
-// renderer, an SDL renderer scales a texture in the picture's own 16-bit format.
+// renderer, an SDL renderer scales a texture in the picture's own 16-bit format, just as sharply.
 #pragma once
 
 #include <optional>
@@ -25,12 +25,27 @@ class DisplayError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where a window lies on the desktop and how large it is, in window units.
+struct TWindowPlace {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const TWindowPlace&) const = default;
+};
+
+// A window is never made smaller than this: half the picture each way.
+inline constexpr int MinimumWindowWidth = 400;
+inline constexpr int MinimumWindowHeight = 300;
+
 class SdlDisplay {
  public:
   // Opens the window titled "TARVOLIN" with the system pointer shown, for pictures of
   // pictureWidth x pictureHeight: full screen, or a resizable window of the picture's size when
   // windowed. Throws DisplayError when there is no display to open.
-  SdlDisplay(int pictureWidth, int pictureHeight, bool windowed = false);
+  // A window is put at place when one is given (a place off every display is centred instead).
+  SdlDisplay(int pictureWidth, int pictureHeight, bool windowed = false,
+             std::optional<TWindowPlace> place = std::nullopt);
   ~SdlDisplay();
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -48,6 +63,9 @@ class SdlDisplay {
   // Switches between full screen and a window of the picture's size; the letterbox stays.
   void SetFullScreen(bool fullScreen);
   bool FullScreen() const;
+  // The window's place when windowed, or the place it had before the full screen; unset while
+  // it has never been a window.
+  std::optional<TWindowPlace> WindowPlace() const;
   // The window's icon, from width x height pixels of 4 bytes (red, green, blue, opacity).
   void SetIcon(int width, int height, const unsigned char* rgba);
   // The window itself, for what the platform watches on it.
@@ -67,9 +85,12 @@ class SdlDisplay {
   // Draws into the window's own pixels when that works here; false leaves the renderer to do it.
   bool OpenWindowPixels();
   // Opens the window, hidden, as large as the display or, windowed, as large as the picture.
-  void OpenWindow(bool windowed);
+  void OpenWindow(bool windowed, std::optional<TWindowPlace> place);
   // Opens a renderer and a streaming texture in the picture's format.
   void OpenRenderer();
+  // The render target the picture is enlarged into by a whole factor before it is filtered down
+  // to the window; made again when the factor changes. Null when the renderer has no targets.
+  SDL_Texture* EnlargedTexture(int factor);
   // Copies the picture on screen into the texture.
   void Upload();
   // Shows the picture on screen through the renderer, letterboxed in the current output size.
@@ -83,12 +104,15 @@ class SdlDisplay {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* enlarged_ = nullptr;  // the picture enlarged by enlargedFactor_, in sharp blocks
+  int enlargedFactor_ = 0;
   std::optional<PictureScaler> scaler_;  // set when the picture goes into the window's pixels
   std::vector<TPixel> shown_;            // the picture on screen, black at first
   // full screen as asked of the X window manager before the window was shown, which SDL does
   // not know of; ends with the first switch to a window
   bool fullScreenBesideSdl_ = false;
   bool windowGone_ = false;
+  std::optional<TWindowPlace> windowPlace_;  // where the window was when last windowed
   // The window is there to be drawn into and switched: opened, and not destroyed from outside.
   bool WindowThere() const;
 };

@@ -58,8 +58,8 @@ SdlLibrary::~SdlLibrary() {
   SDL_Quit();
 }
 
-void SdlPlatform::OpenDisplay(bool windowed) {
-  display_.emplace(DisplayWidth, DisplayHeight, windowed);
+void SdlPlatform::OpenDisplay(bool windowed, std::optional<TWindowPlace> place) {
+  display_.emplace(DisplayWidth, DisplayHeight, windowed, place);
   WatchX11Window(display_->Window());
 }
 

@@ -51,7 +51,8 @@ class SdlPlatform : public PlatformBackend {
   SdlPlatform() = default;
   // Opens the display, full screen or windowed; throws DisplayError when there is none. Called
   // once, before anything else of the platform but PrepareWaves is used.
-  void OpenDisplay(bool windowed);
+  // A window is put at the remembered place when one is given.
+  void OpenDisplay(bool windowed, std::optional<TWindowPlace> place = std::nullopt);
 
   // Nothing is drawn into a window destroyed from outside: the renderer may crash on it.
   void Present(const PictureSurface& backBuffer) override {
@@ -86,6 +87,9 @@ class SdlPlatform : public PlatformBackend {
     if (display_) display_->SetFullScreen(fullScreen);
   }
   bool FullScreen() const { return display_ && display_->FullScreen(); }
+  std::optional<TWindowPlace> WindowPlace() const {
+    return display_ ? display_->WindowPlace() : std::nullopt;
+  }
   void SetIcon(int width, int height, const unsigned char* rgba) {
     if (display_) display_->SetIcon(width, height, rgba);
   }

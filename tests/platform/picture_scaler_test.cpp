@@ -1,5 +1,6 @@
-// Scaling the picture into a window's pixels: every window pixel shows the picture pixel the
-// pointer maps to there, the bars are black, a smaller window loses no thin line, and a partial
+// Scaling the picture into a window's pixels: at a whole scale every window pixel shows the
+// picture pixel the pointer maps to there, at any larger scale every picture pixel keeps its
+// share of the window, the bars are black, a smaller window loses no thin line, and a partial
 // redraw touches only its rows and draws them as a whole redraw would.
 #include "platform/picture_scaler.h"
 
@@ -49,21 +50,22 @@ struct Window32 {
   std::vector<uint8_t> Bytes;
 };
 
-TEST(PictureScaler, EveryWindowPixelShowsThePicturePixelThePointerMapsTo) {
+TEST(PictureScaler, AtAWholeScaleEveryWindowPixelShowsThePicturePixelThePointerMapsTo) {
   const std::vector<TPixel> picture = RandomPicture(7);
   const struct {
     int Width, Height;
   } windows[] = {
       {800, 600},    // one to one
-      {1600, 1200},  // whole-number scale: every picture pixel a sharp 2 x 2 block
-      {1280, 720},   // wide: bars left and right, a scale of 1.2
-      {1280, 1024},  // tall: bars above and below
-      {1366, 768},   // odd bar width
+      {1600, 1200},  // every picture pixel a sharp 2 x 2 block
+      {1700, 1200},  // wide: bars left and right
+      {2400, 1900},  // tall: bars above and below, a scale of 3
+      {1601, 1200},  // odd bar width
   };
   for (const auto& size : windows) {
     SCOPED_TRACE(testing::Message() << size.Width << " x " << size.Height);
     PictureScaler scaler(PictureWidth, PictureHeight, MarkedColours(), 4);
     ASSERT_TRUE(scaler.Resize(size.Width, size.Height));
+    EXPECT_EQ(scaler.Mode(), TScaleMode::Nearest);
     Window32 window(size.Width, size.Height);
     scaler.ClearBars(window.Bytes.data(), window.Pitch);
     scaler.Draw(picture.data(), {0, PictureHeight - 1}, window.Bytes.data(), window.Pitch);
@@ -83,6 +85,65 @@ TEST(PictureScaler, EveryWindowPixelShowsThePicturePixelThePointerMapsTo) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The window pixel at (x, y) as its 16-bit picture value: MarkedColours adds 0x10000.
+TPixel PictureValue(const Window32& window, int x, int y) {
+  return static_cast<TPixel>(window.At(x, y) - 0x10000u);
+}
+
+TEST(PictureScaler, ScaleModeFollowsTheBox) {
+  const struct {
+    int Width, Height;
+    TScaleMode Mode;
+  } cases[] = {
+      {800, 600, TScaleMode::Nearest},   {1600, 1200, TScaleMode::Nearest},
+      {1920, 1200, TScaleMode::Nearest}, {1280, 720, TScaleMode::Area},
+      {1366, 768, TScaleMode::Area},     {1920, 1080, TScaleMode::Area},
+      {640, 480, TScaleMode::Bilinear},  {400, 300, TScaleMode::Bilinear},
+  };
+  for (const auto& c : cases) {
+    const TLetterbox box = FitPicture(c.Width, c.Height, PictureWidth, PictureHeight);
+    EXPECT_EQ(ScaleModeFor(box, PictureWidth, PictureHeight), c.Mode)
+        << c.Width << " x " << c.Height;
+  }
+}
+
+// At a larger scale that is not whole, a window pixel that lies wholly over one picture pixel
+// shows it unchanged, and one that straddles an edge mixes the two pixels by their shares.
+TEST(PictureScaler, AtALargerScaleEachWindowPixelShowsThePictureAreaUnderIt) {
+  for (const int height : {720, 768, 1080}) {
+    SCOPED_TRACE(testing::Message() << "window height " << height);
+    const int width = height * 16 / 9;
+    // picture rows alternate black and white, so a row shown twice or left out shows in the sum
+    std::vector<TPixel> picture(PictureWidth * PictureHeight);
+    for (int y = 0; y < PictureHeight; ++y) {
+      std::fill_n(picture.begin() + y * PictureWidth, PictureWidth, y % 2 ? 0xFFFF : 0);
+    }
+    PictureScaler scaler(PictureWidth, PictureHeight, MarkedColours(), 4);
+    scaler.Resize(width, height);
+    ASSERT_EQ(scaler.Mode(), TScaleMode::Area);
+    Window32 window(width, height);
+    scaler.Draw(picture.data(), {0, PictureHeight - 1}, window.Bytes.data(), window.Pitch);
+    const TLetterbox& box = scaler.Box();
+    const double scale = static_cast<double>(box.Height) / PictureHeight;
+    const int x = box.Left + box.Width / 2;
+    double white = 0;  // the white in the column, in window rows
+    int pure = 0;
+    for (int y = box.Top; y < box.Top + box.Height; ++y) {
+      const TPixel value = PictureValue(window, x, y);
+      const double top = (y - box.Top) / scale, bottom = (y - box.Top + 1) / scale;
+      const int under = static_cast<int>(top);
+      if (bottom <= under + 1) {
+        ++pure;
+        EXPECT_EQ(value, under % 2 ? 0xFFFF : 0) << "row " << y;
+      }
+      white += (value >> 11) / 31.0;
+    }
+    // every picture row keeps its share of rows, no more and no less: 300 white rows
+    EXPECT_NEAR(white, 300 * scale, 300 * scale * 0.02);
+    EXPECT_GE(pure, box.Height / 4);  // a third at 1.2, a quarter at 1.28
   }
 }
 
@@ -136,7 +197,7 @@ TEST(PictureScaler, SmallerWindowKeepsEveryOnePixelLineAndEveryPlainColour) {
 }
 
 TEST(PictureScaler, PartialRedrawDrawsTheChangedRowsAsAWholeRedrawWould) {
-  for (const int width : {1280, 640}) {  // nearest pixels, filtered
+  for (const int width : {1600, 1280, 640}) {  // nearest pixels, area, filtered
     SCOPED_TRACE(testing::Message() << "window width " << width);
     const int height = 720 * width / 1280;
     std::vector<TPixel> picture = RandomPicture(5);

@@ -108,6 +108,45 @@ TEST(DesktopSettings, WrittenSettingsReadBackTheSame) {
   EXPECT_EQ(ParseSettings(FormatSettings(TSettings{})), TSettings{});
 }
 
+// The window's place is written only once the window has one, and read back within its range.
+TEST(DesktopSettings, WindowPlaceIsKeptWhenThereIsOne) {
+  TSettings placed;
+  placed.WindowX = -40;
+  placed.WindowY = 25;
+  placed.WindowWidth = 1024;
+  placed.WindowHeight = 700;
+  EXPECT_EQ(ParseSettings(FormatSettings(placed)), placed);
+  EXPECT_EQ(FormatSettings(TSettings{}).find("window-"), std::string::npos);
+  // a window smaller than the smallest the game allows is not put back
+  EXPECT_EQ(ParseSettings("window-width=399\nwindow-height=299").WindowWidth, 0);
+  EXPECT_EQ(ParseSettings("window-width=399\nwindow-height=299").WindowHeight, 0);
+  EXPECT_EQ(ParseSettings("window-x=40000").WindowX, 0);
+}
+
+// A change is saved once the settings stand still for a moment, once; a change back to what is
+// saved needs no save.
+TEST(DesktopSettings, KeeperSavesAChangeOnceItStandsStill) {
+  const TSettings start;
+  TSettings lighter = start;
+  lighter.LightLevel = 30000;
+  TSettings lightest = start;
+  lightest.LightLevel = 50000;
+  TSettingsKeeper keeper(start);
+  EXPECT_FALSE(keeper.Due(start, 0));
+  EXPECT_EQ(keeper.WaitMs(0), -1);
+  EXPECT_FALSE(keeper.Due(lighter, 1000));  // LICHT held: the level still moves
+  EXPECT_EQ(keeper.WaitMs(1000), static_cast<int>(SettingsSettleMs));
+  EXPECT_FALSE(keeper.Due(lightest, 1100));
+  EXPECT_FALSE(keeper.Due(lightest, 1100 + SettingsSettleMs - 1));
+  EXPECT_TRUE(keeper.Due(lightest, 1100 + SettingsSettleMs));
+  EXPECT_FALSE(keeper.Due(lightest, 5000)) << "saved once";
+  EXPECT_EQ(keeper.WaitMs(5000), -1);
+  // changed and changed back before it stood still: nothing to save
+  EXPECT_FALSE(keeper.Due(start, 6000));
+  EXPECT_FALSE(keeper.Due(lightest, 6100));
+  EXPECT_FALSE(keeper.Due(lightest, 9000));
+}
+
 // Every damaged line keeps the default of its setting alone; the good lines still count.
 TEST(DesktopSettings, DamagedLinesKeepTheirDefaults) {
   const TSettings defaults;

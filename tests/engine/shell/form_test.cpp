@@ -159,6 +159,24 @@ TEST_F(WithoutArt, ABrokenBitmapIsNamedWithWhatIsWrong) {
 
 namespace {
 
+// Installed as Debian installs games, the program lies in /usr/games and its art in
+// /usr/share/games/tarvolin; the older place ../share/tarvolin is still looked at.
+TEST_F(WithoutArt, InstalledArtIsFoundBesideTheProgramsFolder) {
+  namespace fs = std::filesystem;
+  for (const char* program : {"usr/games/tarvolin", "usr/bin/tarvolin"}) {
+    const fs::path prefix = empty_ / "usr";
+    const fs::path data = fs::path(program).parent_path().filename() == "games"
+                              ? prefix / "share" / "games" / "tarvolin"
+                              : prefix / "share" / "tarvolin";
+    fs::create_directories(data);
+    fs::create_directories(empty_ / fs::path(program).parent_path());
+    fs::copy(TARVOLIN_BUILD_DIR "/res", data / "res", fs::copy_options::recursive);
+    SetExecutablePath((empty_ / program).string());
+    EXPECT_EQ(fs::canonical(FindArtDirectory()), fs::canonical(data)) << program;
+    fs::remove_all(prefix);
+  }
+}
+
 // A stray picture in the working directory must not mix into the art found beside the program.
 TEST_F(WithoutArt, ArtIsTakenWholeFromTheFirstFolderThatHoldsAllOfIt) {
   std::filesystem::create_directories("res/steine");

@@ -108,6 +108,39 @@ TEST(GameRequests, ExitOpensTheDialogInTheNextTick) {
       << "JA's caption is queued in the same tick";
 }
 
+// The dialog's keys answer it as JA and NEIN do; without an open dialog they do nothing.
+TEST(GameRequests, DialogAnswersActOnlyOnAnOpenDialog) {
+  const struct {
+    TGameRequest Answer;
+    bool DialogFirst;
+    bool Ends;
+    bool DialogAfter;
+  } cases[] = {
+      {TGameRequest::DialogYes, true, true, true},   // JA: the game closes in this tick
+      {TGameRequest::DialogNo, true, false, false},  // NEIN: the dialog goes, the game stays
+      {TGameRequest::DialogYes, false, false, false},
+      {TGameRequest::DialogNo, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "yes " << (c.Answer == TGameRequest::DialogYes)
+                                    << ", dialog open " << c.DialogFirst);
+    TestGame game;
+    game.Load();
+    if (c.DialogFirst) {
+      game.Form.Request(TGameRequest::Exit);
+      game.Tick();
+      ASSERT_TRUE(DialogShown());
+    }
+    game.Form.Request(c.Answer);
+    game.Tick();
+    EXPECT_EQ(game.Ended(), c.Ends);
+    EXPECT_EQ(DialogOpen != 0, c.DialogAfter);
+    if (!c.DialogAfter) {
+      EXPECT_FALSE(IsLive(ButtonJa));
+    }
+  }
+}
+
 TEST(GameRequests, TicksBeforeTheLoadTickDropThem) {
   TestGame game;
   game.Tick(3);

@@ -1,7 +1,7 @@
 // Legibility of the game's text in real frames: every glyph drawn in a frame stands out from what
 // lies around its strokes by at least 4.5:1, on several boards, on every screen and at the
-// lowest, the first and the highest LICHT. The highlighted letter of the winner entry reads
-// brighter than its neighbours.
+// lowest, the first and the highest LICHT, and with the shade the apps turn on at every LICHT
+// step. The highlighted letter of the winner entry reads brighter than its neighbours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,9 @@
 #include "engine/globals.h"
 #include "engine/rules/game.h"
 #include "engine/shell/assets.h"
+#include "engine/shell/drawing.h"
 #include "engine/ui/buttons.h"
+#include "engine/ui/notice.h"
 #include "engine/ui/text.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/world/layouts.h"
@@ -25,7 +27,7 @@ namespace {
 constexpr double MinimumContrast = 4.5;
 
 // Relative luminance (sRGB) of a 16-bit pixel, each channel widened as the runner's PNG does.
-double Luminance(TPixel p) {
+double ComputeLuminance(TPixel p) {
   const auto linear = [](unsigned value, int bits) {
     const unsigned wide = (value << (8 - bits)) | (value >> (2 * bits - 8));
     const double c = wide / 255.0;
@@ -33,6 +35,16 @@ double Luminance(TPixel p) {
   };
   return 0.2126 * linear(p >> 11, 5) + 0.7152 * linear((p >> 5) & 63u, 6) +
          0.0722 * linear(p & 31u, 5);
+}
+
+// Looked up: the shaded test judges thousands of frames.
+double Luminance(TPixel p) {
+  static const std::vector<double> table = [] {
+    std::vector<double> all(65536);
+    for (size_t at = 0; at < all.size(); ++at) all[at] = ComputeLuminance(static_cast<TPixel>(at));
+    return all;
+  }();
+  return table[p];
 }
 
 double ContrastRatio(double lighter, double darker) {
@@ -53,14 +65,6 @@ TCell CellOf(int e) {
   return {(g % 10) * size, (g / 10) * size, size};
 }
 
-bool Overlap(int a, int b) {
-  const int sa = FontCellSize(TextQueue.Font[a]), sb = FontCellSize(TextQueue.Font[b]);
-  return TextQueue.GlyphX[a] < TextQueue.GlyphX[b] + sb &&
-         TextQueue.GlyphX[b] < TextQueue.GlyphX[a] + sa &&
-         TextQueue.GlyphY[a] < TextQueue.GlyphY[b] + sb &&
-         TextQueue.GlyphY[b] < TextQueue.GlyphY[a] + sa;
-}
-
 bool Drawn(int e) {
   return TextQueue.Glyph[e] >= 1 && FontSheet(TextQueue.Font[e]) != nullptr;
 }
@@ -78,22 +82,30 @@ TGlyphLook LookOf(const PictureSurface& frame, int e) {
   const PictureSurface& sheet = *FontSheet(TextQueue.Font[e]);
   const TCell cell = CellOf(e);
   const int x0 = TextQueue.GlyphX[e], y0 = TextQueue.GlyphY[e];
+  // the ink of the cell, looked at once: the ring's test asks for every pixel nine times
+  std::vector<bool> ink(static_cast<size_t>(cell.Size) * cell.Size);
+  for (int y = 0; y < cell.Size; ++y) {
+    for (int x = 0; x < cell.Size; ++x) {
+      const TPixel p = sheet.At(cell.Left + x, cell.Top + y);
+      ink[static_cast<size_t>(y) * cell.Size + x] =
+          p != sheet.TransparentPixel() && Luminance(p) >= InkLuminance;
+    }
+  }
   const auto isInk = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= cell.Size || y >= cell.Size) return false;
-    const TPixel p = sheet.At(cell.Left + x, cell.Top + y);
-    return p != sheet.TransparentPixel() && Luminance(p) >= InkLuminance;
+    return static_cast<bool>(ink[static_cast<size_t>(y) * cell.Size + x]);
   };
   const auto onScreen = [&](int x, int y) {
     return x0 + x >= 0 && y0 + y >= 0 && x0 + x < frame.Width() && y0 + y < frame.Height();
   };
-  double ink = 0, ring = 0;
+  double inkSum = 0, ring = 0;
   int inkCount = 0, ringCount = 0;
   for (int y = -1; y <= cell.Size; ++y) {
     for (int x = -1; x <= cell.Size; ++x) {
       if (!onScreen(x, y)) continue;
       const double l = Luminance(frame.At(x0 + x, y0 + y));
       if (isInk(x, y)) {
-        ink += l;
+        inkSum += l;
         ++inkCount;
         continue;
       }
@@ -108,7 +120,7 @@ TGlyphLook LookOf(const PictureSurface& frame, int e) {
     }
   }
   if (inkCount == 0) return {};
-  return {ink / inkCount, ringCount > 0 ? ring / ringCount : 0, true};
+  return {inkSum / inkCount, ringCount > 0 ? ring / ringCount : 0, true};
 }
 
 // The worst glyph of the last frame: entries covered by a later glyph are judged by that one.
@@ -140,15 +152,40 @@ void KeepFrame(const PictureSurface& frame, const std::string& scene) {
   std::fclose(file);
 }
 
+// For every pixel of the frame, the last drawn entry whose cell covers it (0 for none): an entry
+// is covered by a later glyph when any pixel of its cell has a later owner.
+struct TOwners {
+  std::vector<int> Owner;
+  int Width = 0, Height = 0;
+  template <typename TVisit>
+  void ForCell(int e, TVisit visit) {
+    const int size = FontCellSize(TextQueue.Font[e]);
+    for (int y = std::max(0, +TextQueue.GlyphY[e]);
+         y < std::min(Height, TextQueue.GlyphY[e] + size); ++y) {
+      for (int x = std::max(0, +TextQueue.GlyphX[e]);
+           x < std::min(Width, TextQueue.GlyphX[e] + size); ++x) {
+        visit(Owner[static_cast<size_t>(y) * Width + x]);
+      }
+    }
+  }
+};
+
+bool CoveredLater(TOwners& owners, int e) {
+  bool covered = false;
+  owners.ForCell(e, [&](int owner) { covered = covered || owner > e; });
+  return covered;
+}
+
 void JudgeFrame(const PictureSurface& frame, const std::string& scene, TWorst& worst) {
   KeepFrame(frame, scene + " " + std::to_string(LightLevel));
+  TOwners owners{std::vector<int>(static_cast<size_t>(frame.Width()) * frame.Height(), 0),
+                 frame.Width(), frame.Height()};
+  for (int e = 1; e <= TextCount; ++e) {
+    if (Drawn(e)) owners.ForCell(e, [e](int& owner) { owner = e; });
+  }
   for (int e = 1; e <= TextCount; ++e) {
     if (!Drawn(e)) continue;
-    bool covered = false;
-    for (int later = e + 1; later <= TextCount && !covered; ++later) {
-      covered = Drawn(later) && Overlap(e, later);
-    }
-    if (covered) continue;
+    if (CoveredLater(owners, e)) continue;
     // The name's underline is added at half strength and cannot darken what lies under it;
     // it marks the places of the letters and is not read.
     if (TextQueue.AddStrength[e] > 0 && TextQueue.Glyph[e] == LargeFontGlyph('_')) continue;
@@ -262,5 +299,98 @@ TEST_P(LegibilityTest, HighlightedLetterReadsBrighterThanItsNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Licht, LegibilityTest, testing::Values(15000, 25000, 50000));
+
+// The winner entry over the ended game, as after a game that reached a place.
+void ShowWinnerEntry(TestGame& game) {
+  WinnerScores[GameMode][1] = 100;
+  for (int place = 2; place <= WinnerPlaces; ++place) WinnerScores[GameMode][place] = 10;
+  Score = 5000;
+  GameEnded = 1;
+  WinnerInserted = 0;
+  NewPlace = 0;
+  ClearTypedName();
+  Screen = ScreenWinnerEntry;
+  game.Move(LetterCentre(3));
+}
+
+// With the shade under text that the apps turn on, every screen with text over the board at
+// every LICHT step from the lowest to the highest, one tick apart, on a board of three broad
+// bands and on one long slanted band.
+class LegibilityWithShadeTest : public testing::TestWithParam<int> {};
+
+TEST_P(LegibilityWithShadeTest, EveryGlyphStandsOutAtEveryLichtStep) {
+  TWorst worst;
+  {
+    const int type = GetParam();
+    TGameOptions options;
+    options.FixedSeed = static_cast<uint64_t>(type);
+    options.ShadeUnderText = true;
+    TestGame game(options);
+    game.Load();
+    GameMode = type;
+    NewGame();
+    PressButton(game, ButtonStart);
+    game.Move(700, 300);
+    game.Tick(StoreFillTicks);
+    const std::string board = "type " + std::to_string(type);
+    const auto everyStep = [&](const std::string& scene, const auto& beforeTick) {
+      for (int32_t level = LightLevelMin; level <= SettingMax; level += SettingStep) {
+        LightLevel = level;
+        beforeTick();
+        game.Tick();
+        JudgeFrame(game.Backend.LastFrame(), board + " " + scene, worst);
+      }
+    };
+    const auto nothing = [] {};
+    everyStep("game, notice", [] { PostNotice(TNotice::WinnersNotSaved); });
+    PressButton(game, ButtonHilfe);
+    everyStep("help", nothing);
+    PressButton(game, ButtonInfo);
+    everyStep("info", nothing);
+    PressButton(game, ButtonSpiel);
+    PressButton(game, ButtonExit);
+    game.Move(700, 300);
+    everyStep("dialog", nothing);
+    PressButton(game, ButtonNein);
+    ShowWinnerEntry(game);
+    everyStep("winner entry", nothing);
+  }
+  std::printf("worst with the shade: %s\n", worst.Where.c_str());
+  EXPECT_GE(worst.Contrast, MinimumContrast) << worst.Where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, LegibilityWithShadeTest, testing::Values(1, 5));
+
+// The shade darkens the board around the glyphs over it to a quarter, and nothing else: not the
+// panel's text, not the dialog box, not the board away from text; the next frame starts clean.
+TEST(LegibilityWithShade, ShadeCoversOnlyTheBoardAroundTheGlyphs) {
+  const auto helpFrame = [](bool shade) {
+    TGameOptions options;
+    options.FixedSeed = 3;
+    options.ShadeUnderText = shade;
+    TestGame game(options);
+    game.Load();
+    PressButton(game, ButtonHilfe);
+    game.Tick();
+    return std::vector<TPixel>(game.Backend.LastFrame().Row(0),
+                               game.Backend.LastFrame().Row(0) + 800 * 600);
+  };
+  const std::vector<TPixel> plain = helpFrame(false);
+  const std::vector<TPixel> shaded = helpFrame(true);
+  int darkened = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const TPixel before = plain[static_cast<size_t>(y) * 800 + x];
+      const TPixel after = shaded[static_cast<size_t>(y) * 800 + x];
+      if (before == after) continue;
+      ASSERT_TRUE(x >= BoardAreaLeft && x < BoardAreaRight && y >= BoardAreaTop &&
+                  y < BoardAreaBottom)
+          << "changed outside the board at " << x << ", " << y;
+      // under a glyph's key the board shows through, shaded; a glyph's own pixels stay
+      if (after == static_cast<TPixel>((before >> 2) & 0x39E7)) ++darkened;
+    }
+  }
+  EXPECT_GT(darkened, 1000) << "the help text has a shade beneath it";
+}
 
 }  // namespace

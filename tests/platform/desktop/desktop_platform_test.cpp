@@ -96,6 +96,45 @@ TEST_F(DesktopPlatform, FullScreenSwitchesBothWaysFromEitherStart) {
   }
 }
 
+// A window opens where it was last, keeps no size below the smallest, and comes back to its place
+// after the full screen; a place off every display keeps its size and is centred.
+TEST_F(DesktopPlatform, WindowOpensWhereItWasAndKeepsItsPlaceThroughTheFullScreen) {
+  SdlPlatform platform;
+  const TWindowPlace place{30, 40, 1000, 700};
+  platform.OpenDisplay(true, place);
+  ASSERT_TRUE(platform.WindowPlace().has_value());
+  EXPECT_EQ(*platform.WindowPlace(), place);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowMinimumSize(platform.Window(), &width, &height);
+  EXPECT_EQ(width, MinimumWindowWidth);
+  EXPECT_EQ(height, MinimumWindowHeight);
+  SDL_SetWindowSize(platform.Window(), 100, 100);
+  SDL_GetWindowSize(platform.Window(), &width, &height);
+  EXPECT_GE(width, MinimumWindowWidth);
+  EXPECT_GE(height, MinimumWindowHeight);
+  SDL_SetWindowSize(platform.Window(), place.Width, place.Height);
+
+  platform.SetFullScreen(true);
+  EXPECT_EQ(*platform.WindowPlace(), place) << "the window's place is kept while full screen";
+  platform.SetFullScreen(false);
+  EXPECT_EQ(*platform.WindowPlace(), place);
+}
+
+TEST_F(DesktopPlatform, WindowFromAPlaceOffEveryDisplayKeepsItsSize) {
+  SdlPlatform platform;
+  platform.OpenDisplay(true, TWindowPlace{-20000, -20000, 900, 650});
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(platform.Window(), &width, &height);
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 650);
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(platform.Window(), &x, &y);
+  EXPECT_GT(x, -20000);
+}
+
 // A mouse button of SDL's, pressed or released at (x, y) in the window.
 void PushButton(Uint32 type, Uint8 button, int x, int y) {
   SDL_Event sdl{};
