@@ -62,6 +62,8 @@ void DesktopGame::RunFrameLoop() {
       clock.TickStarted(now);
       TraceTick();
       form_.DXTimer1Timer(0);  // missed intervals are never made up
+      input_.TickSeen();
+      DeliverWaitingInput();
       if (TickCount == LoadTick + 1) TraceStart("first picture shown");
       if (Ending()) return;
       now = SdlPlatform::NowMs();
@@ -102,7 +104,14 @@ void DesktopGame::HandlePointer(const TInputEvent& event) {
         event.What == TInputEvent::Kind::Release && event.Button == TMouseButton::Left;
     if (leftRelease) form_.ForgetLeftPress();
   }
-  DeliverInput(form_, event);
+  input_.Push(event);
+  DeliverWaitingInput();
+}
+
+// Everything the queue lets through now goes through the game's door, in order.
+void DesktopGame::DeliverWaitingInput() {
+  TInputEvent event;
+  while (input_.Take(event)) DeliverInput(form_, event);
 }
 
 // The keys reach the game as requests, carried out at the start of its next tick.
@@ -152,6 +161,9 @@ void DesktopGame::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused_) form_.ShowPausePicture();
+  // no tick runs while paused: a waiting release goes on at once, so no button stays held
+  input_.TickSeen();
+  DeliverWaitingInput();
 }
 
 // The window was closed: the game is left as by its own EXIT. From the first full frame on, one

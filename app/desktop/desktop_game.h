@@ -8,6 +8,7 @@
 
 #include "engine/shell/form.h"
 #include "platform/desktop/sdl_platform.h"
+#include "platform/input_queue.h"
 
 class DesktopGame {
  public:
@@ -28,6 +29,7 @@ class DesktopGame {
 
   void Handle(const TDesktopEvent& event);
   void HandlePointer(const TInputEvent& event);
+  void DeliverWaitingInput();
   void HandleKey(const TDesktopEvent& event);
   void ToggleFullScreen();
   void SetPaused(bool paused);
@@ -35,6 +37,7 @@ class DesktopGame {
 
   SdlPlatform& platform_;
   TForm1 form_;
+  TInputQueue input_;  // a fast click is seen by a tick before its release
   bool windowed_;
   bool paused_ = false;
   bool left_ = false;
