@@ -3,6 +3,7 @@
 # in Debian's chromium through playwright-core (installed from npm into tests/web/) on a local
 # server that stops with the test.
 #   TARVOLIN_SHOTS=DIR scripts/web-test.sh    keeps screenshots of the game in DIR
+# Ends with the ticks per second with chromium's CPU slowed down (tests/web/tick_speed.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # node and npm may come from elsewhere than Debian; only when missing are Debian's installed
@@ -26,3 +27,5 @@ fi
 shots=()
 [ -n "${TARVOLIN_SHOTS:-}" ] && shots=(--shots "$TARVOLIN_SHOTS")
 node tests/web/browser_test.mjs "${shots[@]}"
+# the speed on a slow phone, reported, never failed on: CPU slowed 4 and 6 times
+node tests/web/tick_speed.mjs --rates 4,6 --seconds 5

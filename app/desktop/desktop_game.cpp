@@ -82,6 +82,8 @@ void DesktopGame::RunFrameLoop() {
       clock.TickStarted(now);
       TraceTick();
       form_.DXTimer1Timer(0);  // missed intervals are never made up
+      input_.TickSeen();
+      DeliverWaitingInput();
       if (TickCount == LoadTick + 1) TraceStart("first picture shown");
       if (Ending()) return;
       now = SdlPlatform::NowMs();
@@ -126,7 +128,14 @@ void DesktopGame::HandlePointer(const TInputEvent& event) {
         event.What == TInputEvent::Kind::Release && event.Button == TMouseButton::Left;
     if (leftRelease) form_.ForgetLeftPress();
   }
-  DeliverInput(form_, event);
+  input_.Push(event);
+  DeliverWaitingInput();
+}
+
+// Everything the queue lets through now goes through the game's door, in order.
+void DesktopGame::DeliverWaitingInput() {
+  TInputEvent event;
+  while (input_.Take(event)) DeliverInput(form_, event);
 }
 
 // The keys reach the game as requests, carried out at the start of its next tick.
@@ -182,6 +191,9 @@ void DesktopGame::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   if (paused_) form_.ShowPausePicture();
+  // no tick runs while paused: a waiting release goes on at once, so no button stays held
+  input_.TickSeen();
+  DeliverWaitingInput();
 }
 
 // The window lost the focus or was minimised: the timer stands still, and the last frame is shown

@@ -10,6 +10,7 @@
 #include "app/desktop/desktop_options.h"
 #include "engine/shell/form.h"
 #include "platform/desktop/sdl_platform.h"
+#include "platform/input_queue.h"
 
 class DesktopGame {
  public:
@@ -35,6 +36,7 @@ class DesktopGame {
 
   void Handle(const TDesktopEvent& event);
   void HandlePointer(const TInputEvent& event);
+  void DeliverWaitingInput();
   void HandleKey(const TDesktopEvent& event);
   void ToggleFullScreen();
   void SetPaused(bool paused);
@@ -44,6 +46,7 @@ class DesktopGame {
 
   SdlPlatform& platform_;
   TForm1 form_;
+  TInputQueue input_;  // a fast click is seen by a tick before its release
   bool windowed_;
   bool paused_ = false;
   bool left_ = false;

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "app/web/page_language.h"
+#include "app/web/touch_reach.h"
 #include "app/web/web_game.h"
 #include "engine/globals.h"
 #include "engine/shell/input.h"
@@ -77,6 +78,11 @@ void KeepSettings() {
 
 }  // namespace
 
+void DeliverWaitingInput() {
+  TInputEvent event;
+  while (Game->input.Take(event)) DeliverInput(Game->form, event);
+}
+
 void RunTick() {
   if (Stopped()) return;
   try {
@@ -87,6 +93,8 @@ void RunTick() {
     return;
   }
   KeepSettings();
+  Game->input.TickSeen();
+  DeliverWaitingInput();
 }
 
 extern "C" {
@@ -128,14 +136,29 @@ EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
 }
 
 // A pointer event of the page (kind 0 move, 1 press, 2 release), at a position in CSS pixels of a
-// window of width x height CSS pixels.
+// window of width x height CSS pixels; touch when a finger made it. A finger's press while a
+// column is carried lands on the one drop field within the finger's reach: the game first sees
+// the pointer move there.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ctrl, int width,
-                                      int height) {
+                                      int height, int touch) {
   if (Stopped() || kind < 0 || kind > 2) return;
   const TBrowserPointer pointer{
       static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
   TInputEvent event;
-  if (Game->pointer.Translate(pointer, event)) DeliverInput(Game->form, event);
+  if (!Game->pointer.Translate(pointer, event)) return;
+  if (touch != 0 && event.What == TInputEvent::Kind::Press && event.Button == TMouseButton::Left) {
+    std::array<TPicturePoint, DropFieldCapacity> room;
+    const int reach = FingerReachInPicture(FitPicture(width, height, DisplayWidth, DisplayHeight).Height);
+    const TPicturePoint at =
+        TouchPressPoint({event.X, event.Y}, reach, CarriedColumnTargets(room));
+    if (at.X != event.X || at.Y != event.Y) {
+      Game->input.Push(MoveEvent(at.X, at.Y));
+      event.X = at.X;
+      event.Y = at.Y;
+    }
+  }
+  Game->input.Push(event);
+  DeliverWaitingInput();
 }
 
 // Another tab stored something under key: when it is this game's winners, the next tick adds

@@ -9,6 +9,7 @@
 #include "app/web/pointer_input.h"
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input_queue.h"
 #include "platform/tick_clock.h"
 #include "platform/web/browser_platform.h"
 #include "platform/web/browser_shelf.h"
@@ -46,6 +47,7 @@ struct TWebGame {
   TestPageBackend testBackend;
   TForm1 form;
   PointerInput pointer;
+  TInputQueue input;  // the player's pointer events; a fast tap is seen by a tick before its release
   TickClock clock{FrameTimer::IntervalMs};
   bool failed = false;
 };
@@ -58,3 +60,5 @@ bool Stopped();
 // One tick of the frame timer, then changed settings go to the browser's storage. A picture that
 // cannot be loaded stops the game with a message.
 void RunTick();
+// Hands every pointer event the input queue lets through now to the game's door, in order.
+void DeliverWaitingInput();

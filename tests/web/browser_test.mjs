@@ -2,7 +2,11 @@
 // shows the opening screen; on the test page a scripted game gives, frame by frame and pixel for
 // pixel, what the headless runner gives for the same script, and the same state; real pointer
 // events start a game and lift a row; the winners survive a reload, damaged storage gives what
-// can be read, two tabs keep each other's winners and a refused save is reported. Serves the bundle itself on 127.0.0.1 and stops by itself.
+// can be read, two tabs keep each other's winners and a refused save is reported. On emulated
+// phones 50 ms taps of real touch events act on every button, a store row and a drop field, and
+// upright the page asks to be turned in four languages; the game plays in a frame of the same
+// and of another origin; chromium finds the page installable and reloads it offline. Serves the
+// bundle itself on 127.0.0.1 and stops by itself.
 //
 //   node browser_test.mjs [--site DIR] [--runner FILE] [--shots DIR]
 import { execFileSync } from 'node:child_process';
@@ -13,6 +17,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
+import { serve } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -27,7 +32,7 @@ const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
 const explosionScriptPath = path.join(here, 'explosion.script');
 
-const TestTimeoutMs = 120000;
+const TestTimeoutMs = 300000;
 const Width = 800;
 const Height = 600;
 
@@ -36,33 +41,6 @@ const watchdog = setTimeout(() => {
   console.error('browser test: no result after ' + TestTimeoutMs / 1000 + ' s');
   process.exit(1);
 }, TestTimeoutMs);
-
-// ---------------------------------------------------------------------------------------------
-// A static server for the bundle, on a free port of 127.0.0.1.
-
-const MimeTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-  '.svg': 'image/svg+xml',
-};
-
-function serve(dir) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir + path.sep) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': MimeTypes[path.extname(file)] ?? 'text/plain' });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
 
 // ---------------------------------------------------------------------------------------------
 // PNG frames of the headless runner, read back as RGBA (8-bit RGB, as the runner writes them).
@@ -574,6 +552,236 @@ async function testRefusedStorage(browser, base) {
   await context.close();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Phones, tablets and frames
+
+// The panel's buttons in game pixels, in an order in which each tap shows in the state.
+const Buttons = [
+  { name: 'HILFE', x: 253, y: 27, acted: (s) => s.Screen === 2 },
+  { name: 'INFO', x: 350, y: 27, acted: (s) => s.Screen === 3 },
+  { name: 'SPIEL', x: 153, y: 27, acted: (s) => s.Screen === 1 },
+  { name: 'SOUND', x: 450, y: 27, acted: (s, b) => s.SoundLevel > b.SoundLevel },
+  { name: 'LICHT', x: 552, y: 27, acted: (s, b) => s.LightLevel > b.LightLevel },
+  { name: 'START', x: 51, y: 200, acted: (s) => s.GameRunning === 1 },
+  { name: 'EXIT', x: 54, y: 52, acted: (s) => s.DialogOpen === 1 },
+  { name: 'NEIN', x: 481, y: 348, acted: (s) => s.DialogOpen === 0 },
+  { name: 'ENDE', x: 54, y: 546, acted: (s) => s.GameEnded === 1 || s.GameRunning === 0 },
+];
+// Where a finger lands round what it aims at, in CSS pixels: a 7 mm finger is 44 px wide, and a
+// player hits within a few pixels of what they see.
+const FingerErrors = [[0, 0], [5, -4], [-5, 4], [4, 5], [-4, -5]];
+const FingerRadius = 22;
+
+async function phone(browser, width, height, address) {
+  const context = await browser.newContext({
+    viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: 2,
+  });
+  const page = await context.newPage();
+  const label = `phone ${width} x ${height}`;
+  page.on('console', (message) => {
+    if (message.type() === 'error') failures.push(label + ': console error: ' + message.text());
+  });
+  page.on('pageerror', (error) => failures.push(label + ': page error: ' + error.message));
+  await page.goto(address);
+  await page.evaluate(() => window.tarvolin.ready);
+  const touch = await context.newCDPSession(page);
+  // a tap of `ms` milliseconds through real touch events, with the finger's size
+  const tap = async (point, ms = 50) => {
+    const points = [{ x: point.x, y: point.y, radiusX: FingerRadius, radiusY: FingerRadius }];
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    if (ms > 0) await page.waitForTimeout(ms);
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  return { context, page, tap };
+}
+
+// Waits until the state passes `test`; false when it does not within a second and a half.
+function becomes(page, test, before) {
+  return page.waitForFunction(([source, earlier]) => {
+    // eslint-disable-next-line no-new-func
+    return new Function('s', 'b', 'return (' + source + ')(s, b)')(window.tarvolin.state(), earlier);
+  }, [test.toString(), before], { timeout: 1500, polling: 20 }).then(() => true).catch(() => false);
+}
+
+// A landscape phone of 844 x 390 CSS pixels: the picture takes the whole height; every button, a
+// store row and a drop field are hit by 50 ms taps of a 44 px finger a few pixels off.
+async function testLandscapePhone(browser, base) {
+  const { context, page, tap } = await phone(browser, 844, 390, base + '/?inspect');
+  await page.evaluate(() => localStorage.setItem('tarvolin.settings', '1 30000 20000'));
+  await reload(page);
+  await firstPicture(page);
+  const box = await page.locator('#game').boundingBox();
+  check(box.height === 390 && box.y === 0, `landscape: the picture has the whole height (${box.height})`);
+  check(await page.isHidden('#turn'), 'landscape: the page does not ask to turn the device');
+  const hint = await page.textContent('#hint');
+  check(hint === 'tap a full store row, then tap a bright drop field' && await page.isVisible('#hint'),
+    `landscape: the hint line speaks of taps, beside the picture (${hint})`);
+  let errorAt = 0;
+  const nextError = () => FingerErrors[errorAt++ % FingerErrors.length];
+  const aim = async (x, y) => {
+    const at = await pagePoint(page, x, y);
+    const [dx, dy] = nextError();
+    return { x: at.x + dx, y: at.y + dy };
+  };
+  // a tap so short that no tick falls inside it still acts: the press waits for a tick
+  await tap(await aim(350, 27), 0);
+  check(await becomes(page, (s) => s.Screen === 3), 'a tap on INFO released at once still acts');
+  for (const button of Buttons) {
+    const before = await hook.state(page);
+    await tap(await aim(button.x, button.y));
+    check(await becomes(page, button.acted, before), `a 50 ms tap on ${button.name} acts`);
+    if (button.name === 'START') {
+      // play: a full row is tapped up and dropped on a drop field the finger misses by 12 px
+      const row = await page.waitForFunction(() => {
+        const rows = window.tarvolin.state().StoreStones;
+        const full = rows.findIndex((slots) => slots.every((id) => id !== 0));
+        return full >= 0 ? full + 1 : null;
+      }, null, { timeout: 20000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+      check(row !== null, 'a store row fills up');
+      if (row === null) break;
+      await tap(await aim(30 * row + 120, 132));
+      check(await becomes(page, (s) => s.CarriedStones.every((id) => id !== 0)),
+        `a 50 ms tap on full store row ${row} lifts it`);
+      await shot(page, 'phone-carried');
+      const field = await pagePoint(page, 346, 270);
+      const placed = (await hook.state(page)).StonesPlaced;
+      await tap({ x: field.x + 12, y: field.y });
+      check(await becomes(page, (s, b) => s.CarriedStones.every((id) => id === 0) &&
+        s.StonesPlaced > b.StonesPlaced, { StonesPlaced: placed }),
+        'a 50 ms tap 12 px beside a drop field drops the column there');
+      await page.waitForTimeout(300);
+      await shot(page, 'phone-landscape');
+    }
+  }
+  await context.close();
+}
+
+// Upright, the page asks to turn the device, in the player's language, and still plays.
+async function testUprightPhone(browser, base) {
+  for (const [language, words] of [['en', 'Turn your device'], ['de', 'Drehe das Gerät'],
+    ['fr', 'Tournez'], ['es', 'Gira el dispositivo']]) {
+    const { context, page, tap } = await phone(browser, 390, 844, base + '/?inspect&lang=' + language);
+    await firstPicture(page);
+    const turn = await page.textContent('#turn');
+    check(await page.isVisible('#turn') && turn.startsWith(words),
+      `upright (${language}): the page asks to turn the device (${turn})`);
+    if (language === 'de') await shot(page, 'phone-upright');
+    if (language === 'en') {
+      await tap(await pagePoint(page, 51, 200));
+      check(await becomes(page, (s) => s.GameRunning === 1), 'upright: a tap on START still starts');
+    }
+    await context.close();
+  }
+}
+
+// The game embedded in a page of the same origin and of another: the host keeps its focus, the
+// game shows its opening picture and then waits; a click inside starts it; hidden, it pauses.
+async function testEmbedded(browser, base, hostOrigin, label) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  const page = await context.newPage();
+  page.on('pageerror', (error) => failures.push(label + ': page error: ' + error.message));
+  const host = `<!doctype html><title>host</title><input id="typing" autofocus>
+    <iframe id="game" src="${base}/?inspect" width="820" height="640" allow="fullscreen"></iframe>`;
+  // the host page of the same origin is answered by the test; another origin is a second server
+  // (a page the test answers itself has no address, and chromium keeps it from local frames)
+  let hostServer = null;
+  if (hostOrigin === base) {
+    await context.route(hostOrigin + '/host.html', (route) =>
+      route.fulfill({ contentType: 'text/html', body: host }));
+  } else {
+    hostServer = await new Promise((resolve) => {
+      const server = http.createServer((request, response) => {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(host);
+      });
+      server.listen(0, '127.0.0.1', () => resolve(server));
+    });
+    hostOrigin = 'http://127.0.0.1:' + hostServer.address().port;
+  }
+  await page.goto(hostOrigin + '/host.html');
+  await page.focus('#typing');
+  const frame = await (await page.$('#game')).contentFrame();
+  await frame.waitForFunction(() => window.tarvolin && window.tarvolin.timings.firstPicture !== null,
+    null, { timeout: 20000 });
+  await page.waitForTimeout(400);
+  const frames = await frame.evaluate(() => window.tarvolin.timings.frames);
+  const focused = await page.evaluate(() => document.activeElement.id);
+  check(focused === 'typing', `${label}: the host page keeps its focus (${focused})`);
+  check(frames <= 12, `${label}: the game waits at its opening picture (${frames} frames)`);
+  // the frame's canvas, in the host page's coordinates
+  const inner = await frame.locator('#game').boundingBox();
+  const x = inner.x + 51.5 * inner.width / Width;
+  const y = inner.y + 200.5 * inner.height / Height;
+  await page.mouse.click(x, y, { delay: 50 });
+  const running = await frame.waitForFunction(() => window.tarvolin.state().GameRunning === 1, null,
+    { timeout: 3000 }).then(() => true).catch(() => false);
+  check(running, `${label}: a click inside starts the game`);
+  await page.focus('#typing');  // the player goes back to the host page: the game plays on
+  const playing = await frame.evaluate(() => window.tarvolin.state().TickCount);
+  await page.waitForTimeout(300);
+  const later = await frame.evaluate(() => window.tarvolin.state().TickCount);
+  check(later > playing + 3, `${label}: the game plays on while the host has the focus`);
+  await frame.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const hiddenAt = await frame.evaluate(() => window.tarvolin.state().TickCount);
+  await page.waitForTimeout(300);
+  const stillAt = await frame.evaluate(() => window.tarvolin.state().TickCount);
+  check(stillAt === hiddenAt, `${label}: hidden, the game pauses (${hiddenAt}, ${stillAt})`);
+  await shot(page, 'embedded-' + label.replace(/ /g, '-'));
+  await context.close();
+  if (hostServer !== null) hostServer.close();
+}
+
+// The players' page is an installable app, and a second visit starts without the network.
+// Chromium installs only outside private windows: this test has a browser profile of its own.
+async function testInstallableOffline(base) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: ['--no-sandbox'],
+    viewport: { width: 1024, height: 768 },
+  });
+  try {
+    const page = context.pages()[0] ?? await context.newPage();
+    page.on('pageerror', (error) => failures.push('installable: page error: ' + error.message));
+    await page.goto(base + '/');
+    await page.waitForFunction(() => window.tarvolin && window.tarvolin.timings.firstPicture !== null,
+      null, { timeout: 20000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+      `chromium finds the page installable (${JSON.stringify(installabilityErrors)})`);
+    const manifest = await cdp.send('Page.getAppManifest');
+    check(manifest.errors.length === 0 && /"orientation": "landscape"/.test(manifest.data),
+      'the manifest is read without errors and asks for landscape');
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => window.tarvolin && window.tarvolin.timings.firstPicture !== null,
+      null, { timeout: 20000 });
+    await page.waitForTimeout(300);
+    check(distinctColours(await pageCanvas(page)) > 100, 'offline, a reload shows the opening screen');
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// What the canvas shows on a page without the hook: the page's own pixels.
+async function pageCanvas(page) {
+  return Buffer.from(await page.evaluate(() => {
+    const canvas = document.getElementById('game');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }), 'base64');
+}
+
 const server = await serve(siteDir);
 const base = 'http://127.0.0.1:' + server.address().port;
 const browser = await chromium.launch({
@@ -591,6 +799,11 @@ try {
   await testLongStoredWinners(browser, base);
   await testTwoTabs(browser, base);
   await testRefusedStorage(browser, base);
+  await testLandscapePhone(browser, base);
+  await testUprightPhone(browser, base);
+  await testEmbedded(browser, base, base, 'same-origin frame');
+  await testEmbedded(browser, base, null, 'cross-origin frame');
+  await testInstallableOffline(base);
 } catch (error) {
   failures.push('the test stopped: ' + (error.stack ?? error));
 } finally {

@@ -1,5 +1,6 @@
-// The page around the game: the canvas letterboxed in the window, pointer events, WebAudio, the
-// tick loop and, with ?test in the address, the hook through which a test drives the game.
+// The page around the game: the page's own texts in the player's language, the canvas
+// letterboxed in the window, pointer events, WebAudio, the tick loop, the installable app and,
+// with ?test in the address, the hook through which a test drives the game.
 'use strict';
 
 (function () {
@@ -9,39 +10,133 @@
   // through which the state and the back buffer are read
   const withHook = testPage || params.has('inspect');
   const seed = testPage ? Number.parseInt(params.get('seed') || '1', 10) || 0 : 0;
+  // in a frame of another page: ticks wait for the player's first press inside, and the host
+  // page keeps its focus until then
+  const embedded = window.top !== window;
+
+  // ---------------------------------------------------------------------------------------------
+  // LANGUAGE
+  // The page's own few texts; the game draws its own. The language is the one the address asks
+  // for with ?lang=, else the first of the browser's languages the page has, else English.
+
+  const PageTexts = {
+    en: {
+      hintMouse: 'mouse only: drag a full store row onto a bright drop field',
+      hintTouch: 'tap a full store row, then tap a bright drop field',
+      turn: 'Turn your device sideways for a bigger picture.',
+      noStorage: 'This browser keeps nothing for this page: the winners will not be kept.',
+      fullScreen: 'Full screen',
+      gameLeft: 'The game was left. Reload the page to play again.',
+      cannotStart: 'TARVOLIN cannot start: ',
+    },
+    de: {
+      hintMouse: 'nur mit der Maus: eine volle Lagerreihe auf ein helles Ablagefeld ziehen',
+      hintTouch: 'eine volle Lagerreihe antippen, dann ein helles Ablagefeld',
+      turn: 'Drehe das Gerät quer für ein größeres Bild.',
+      noStorage: 'Dieser Browser behält nichts für diese Seite: die Bestenliste wird nicht gespeichert.',
+      fullScreen: 'Vollbild',
+      gameLeft: 'Das Spiel wurde verlassen. Lade die Seite neu, um wieder zu spielen.',
+      cannotStart: 'TARVOLIN kann nicht starten: ',
+    },
+    fr: {
+      hintMouse: 'souris seulement : glissez une rangée pleine de la réserve sur une case claire',
+      hintTouch: 'touchez une rangée pleine de la réserve, puis une case claire',
+      turn: 'Tournez l\u2019appareil en paysage pour une image plus grande.',
+      noStorage: 'Ce navigateur ne garde rien pour cette page : les gagnants ne seront pas conservés.',
+      fullScreen: 'Plein écran',
+      gameLeft: 'Vous avez quitté le jeu. Rechargez la page pour rejouer.',
+      cannotStart: 'TARVOLIN ne peut pas démarrer : ',
+    },
+    es: {
+      hintMouse: 'solo ratón: arrastra una fila llena del almacén a una casilla clara',
+      hintTouch: 'toca una fila llena del almacén y luego una casilla clara',
+      turn: 'Gira el dispositivo en horizontal para ver la imagen más grande.',
+      noStorage: 'Este navegador no guarda nada de esta página: los ganadores no se conservarán.',
+      fullScreen: 'Pantalla completa',
+      gameLeft: 'Has salido del juego. Recarga la página para volver a jugar.',
+      cannotStart: 'TARVOLIN no puede arrancar: ',
+    },
+  };
+
+  // The first of the asked languages (ll or ll-CC) that `known` holds; 'en' when none is.
+  function chooseLanguage(known) {
+    const asked = [params.get('lang') || '', ...(navigator.languages || [navigator.language || ''])];
+    for (const tag of asked) {
+      const language = String(tag).toLowerCase().split('-')[0];
+      if (Object.prototype.hasOwnProperty.call(known, language)) return language;
+    }
+    return 'en';
+  }
+
+  const language = chooseLanguage(PageTexts);
+  const texts = PageTexts[language];
+  document.documentElement.lang = language;
 
   const canvas = document.getElementById('game');
   const context = canvas.getContext('2d', { alpha: false });
   const hint = document.getElementById('hint');
+  const turn = document.getElementById('turn');
+  const notice = document.getElementById('notice');
   const message = document.getElementById('message');
+  const fullScreenButton = document.getElementById('fullscreen');
   let image = null;
   let started = false;
 
   // ---------------------------------------------------------------------------------------------
   // THE PICTURE
-  // The game's area is the window above the hint line; the canvas fills as much of it as it can
-  // with its shape kept, on black bars, sharp when every game pixel is a whole number of device
-  // pixels.
+  // The canvas fills as much of the window as it can with its shape kept, on black bars. The
+  // hint line goes under the picture, or beside it when the bar there is wide enough; on a small
+  // screen, which the picture fills from top to bottom, it gives way to the picture. The picture
+  // is sharp when every game pixel is a whole number of device pixels.
 
-  // milliseconds since the page began to load
-  const timings = { firstFrame: null, firstPicture: null, frames: 0 };
+  const PictureWidth = 800;
+  const PictureHeight = 600;
+  const HintHeight = 24;      // the hint line under the picture: 16 px of text and its padding
+  const SideHintWidth = 120;  // the narrowest bar beside the picture that holds the hint line
+  const HintlessHeight = 480; // below this window height the picture gets the whole height
+  const ButtonRoom = 56;      // the bar that holds the full-screen button
+
+  // milliseconds since the page began to load; the ticks and their time inside the game
+  const timings = { firstFrame: null, firstPicture: null, frames: 0, ticks: 0, tickMs: 0 };
   const sound = { plays: 0 };  // waves started on the speakers, for the test
+  // the window area the picture is letterboxed in, in CSS pixels, as the pointer mapping uses it
+  let area = { width: 0, height: 0 };
 
-  function area() {
-    return { width: window.innerWidth, height: Math.max(0, window.innerHeight - hint.offsetHeight) };
+  function fit(width, height) {
+    const at = Module._web_layout(width, height) >> 2;
+    return Array.from(Module.HEAP32.subarray(at, at + 4));
   }
 
   function layout() {
     if (!started) return;
-    const { width, height } = area();
-    const at = Module._web_layout(width, height) >> 2;
-    const [left, top, boxWidth, boxHeight] = Module.HEAP32.subarray(at, at + 4);
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    area = { width, height };
+    let [left, top, boxWidth, boxHeight] = fit(width, height);
+    hint.hidden = false;
+    hint.classList.remove('beside');
+    hint.style.width = '';
+    if (height - top - boxHeight >= HintHeight) {
+      // under the picture, on the bar
+    } else if (left >= SideHintWidth) {
+      hint.classList.add('beside');
+      hint.style.width = left + 'px';
+    } else if (height >= HintlessHeight) {
+      area = { width, height: height - HintHeight };
+      [left, top, boxWidth, boxHeight] = fit(area.width, area.height);
+    } else {
+      hint.hidden = true;
+    }
     canvas.style.left = left + 'px';
     canvas.style.top = top + 'px';
     canvas.style.width = boxWidth + 'px';
     canvas.style.height = boxHeight + 'px';
-    const devicePixels = boxWidth * window.devicePixelRatio;
-    canvas.classList.toggle('sharp', Number.isInteger(devicePixels / canvas.width));
+    canvas.classList.toggle('sharp', Number.isInteger(boxWidth * window.devicePixelRatio / PictureWidth));
+    // upright, the page asks for the device to be turned, on the bar above the picture
+    turn.hidden = !(height > width && top >= HintHeight * 2);
+    turn.style.maxHeight = top + 'px';
+    const canFullScreen = document.fullscreenEnabled && document.fullscreenElement === null;
+    fullScreenButton.hidden = !(canFullScreen && (left >= ButtonRoom || top >= ButtonRoom));
   }
 
   function showFrame(rgba, width, height) {
@@ -58,6 +153,15 @@
     message.textContent = text;
     message.hidden = false;
   }
+
+  // The hint line for the input at hand: the last pointer used, else what the device has.
+  function showHint(touch) {
+    hint.textContent = touch ? texts.hintTouch : texts.hintMouse;
+  }
+  showHint(window.matchMedia !== undefined && window.matchMedia('(pointer: coarse)').matches);
+  turn.textContent = texts.turn;
+  fullScreenButton.title = texts.fullScreen;
+  fullScreenButton.setAttribute('aria-label', texts.fullScreen);
 
   // ---------------------------------------------------------------------------------------------
   // SOUND
@@ -109,27 +213,46 @@
 
   // ---------------------------------------------------------------------------------------------
   // TICKS
-  // The game says when its next tick is due; the page waits that long, or for the next event when
-  // no tick is coming (the page hidden, the window without focus, the timer off).
+  // The game says when its next tick is due and keeps the 33 ms beat; a timer wakes the page
+  // then. Pointer events never run a tick nor move the timer, so a busy pointer cannot hold the
+  // ticks up. When no tick is coming (the page hidden, the window without focus, the timer off)
+  // the page waits for the next event. Embedded in another page, the game shows its opening
+  // picture and then waits for the player's first press inside it; from then on the host page's
+  // focus does not matter, only whether the page is shown.
 
+  const FirstPictureFrame = 11;
   let tickTimer = null;
+  let pressedInside = false;
 
   function active() {
-    return document.visibilityState === 'visible' && document.hasFocus();
+    if (document.visibilityState !== 'visible') return false;
+    if (embedded) return pressedInside || timings.frames < FirstPictureFrame;
+    return document.hasFocus();
   }
 
-  function runTicks() {
+  function step() {
     if (!started || testPage) return;
     if (tickTimer !== null) clearTimeout(tickTimer);
     tickTimer = null;
-    const wait = Module._web_run(performance.now(), active() ? 1 : 0);
-    if (wait >= 0) tickTimer = setTimeout(runTicks, wait);
+    const framesBefore = timings.frames;
+    const startedAt = performance.now();
+    const wait = Module._web_run(startedAt, active() ? 1 : 0);
+    if (timings.frames !== framesBefore) {
+      timings.ticks += 1;
+      timings.tickMs += performance.now() - startedAt;
+    }
+    if (wait >= 0) tickTimer = setTimeout(step, wait);
+  }
+
+  // After an event: the ticks go on if they had stopped; a waiting timer is left as it is.
+  function wake() {
+    if (tickTimer === null) step();
   }
 
   // ---------------------------------------------------------------------------------------------
   // POINTER
   // Mouse, pen and touch alike, anywhere in the window; positions on the bars lie outside the
-  // picture, as on the desktop.
+  // picture, as on the desktop. The game queues a press until a tick has seen it.
 
   const PointerMove = 0;
   const PointerPress = 1;
@@ -138,9 +261,8 @@
   function deliver(kind, event) {
     // one pointer plays: a second finger on a touch screen is not a second mouse
     if (!started || event.isPrimary === false) return;
-    const { width, height } = area();
     Module._web_pointer(kind, Math.floor(event.clientX), Math.floor(event.clientY), event.button,
-      event.ctrlKey ? 1 : 0, width, height);
+      event.ctrlKey ? 1 : 0, area.width, area.height, event.pointerType === 'touch' ? 1 : 0);
   }
 
   // The bit of a DOM button number in the event's `buttons` mask.
@@ -151,32 +273,79 @@
     // a second button pressed or released while another is held comes as a move that names it
     if (event.button >= 0 && event.button < ButtonBits.length) {
       deliver((event.buttons & ButtonBits[event.button]) !== 0 ? PointerPress : PointerRelease, event);
-      runTicks();
     }
+    wake();
   });
   window.addEventListener('pointerdown', (event) => {
     unlockAudio();
     event.preventDefault();
+    pressedInside = true;
+    notice.hidden = true;
+    showHint(event.pointerType === 'touch');
+    // a drag that leaves a frame this page is embedded in still ends here
+    try { document.documentElement.setPointerCapture(event.pointerId); } catch (e) { /* gone */ }
     // a touch has no move before it: the game first learns where the finger is
     if (event.pointerType !== 'mouse') deliver(PointerMove, event);
     deliver(PointerPress, event);
-    runTicks();
+    wake();
   });
   window.addEventListener('pointerup', (event) => {
     deliver(PointerRelease, event);
-    runTicks();
+    wake();
   });
   window.addEventListener('pointercancel', (event) => {
     // a touch taken over by the browser ends as a lifted finger
     deliver(PointerRelease, { clientX: event.clientX, clientY: event.clientY, button: 0,
-      ctrlKey: false, isPrimary: event.isPrimary });
+      ctrlKey: false, isPrimary: event.isPrimary, pointerType: event.pointerType });
+    wake();
   });
   window.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('keydown', unlockAudio);
   window.addEventListener('resize', layout);
-  window.addEventListener('focus', runTicks);
-  window.addEventListener('blur', runTicks);
-  document.addEventListener('visibilitychange', runTicks);
+  // the clock sees every change of focus and visibility at once, so a pause is never a late tick
+  window.addEventListener('focus', step);
+  window.addEventListener('blur', step);
+  document.addEventListener('visibilitychange', step);
+
+  // ---------------------------------------------------------------------------------------------
+  // FULL SCREEN
+  // A button on a bar wide enough for it; the orientation is locked to landscape where the
+  // browser allows it (phones, in full screen).
+
+  for (const type of ['pointerdown', 'pointerup']) {
+    fullScreenButton.addEventListener(type, (event) => event.stopPropagation());
+  }
+  fullScreenButton.addEventListener('click', () => {
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      if (screen.orientation && screen.orientation.lock) {
+        return screen.orientation.lock('landscape').catch(() => {});
+      }
+      return undefined;
+    }).catch(() => {});
+  });
+  document.addEventListener('fullscreenchange', layout);
+
+  // ---------------------------------------------------------------------------------------------
+  // STORAGE
+  // A browser that keeps nothing for the page (storage switched off, or full): the player is
+  // told once, at the start, that the winners will not be kept. The game reports a save that
+  // fails later itself.
+
+  function storageWorks() {
+    try {
+      const key = 'tarvolin.probe';
+      localStorage.setItem(key, '1');
+      localStorage.removeItem(key);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (!testPage && !storageWorks()) {
+    notice.textContent = texts.noStorage;
+    notice.hidden = false;
+  }
 
   // ---------------------------------------------------------------------------------------------
   // OTHER TABS
@@ -186,6 +355,15 @@
     if (!started || event.storageArea !== localStorage || event.key === null) return;
     Module.ccall('web_storage_changed', null, ['string'], [event.key]);
   });
+
+  // ---------------------------------------------------------------------------------------------
+  // OFFLINE
+  // The players' page keeps its bundle in the browser (sw.js), so a second visit starts without
+  // the network; pages with the test hook always load what the server has.
+
+  if (!withHook && 'serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   // ---------------------------------------------------------------------------------------------
   // THE TEST HOOK
@@ -219,6 +397,7 @@
     testPage,
     timings,
     sound,
+    language,
     tick: testOnly((count = 1) => Module._web_test_tick(count)),
     move: testOnly((x, y) => Module._web_test_move(x, y)),
     press: testOnly((button, ctrl = false) => Module._web_test_press(Buttons[button], ctrl ? 1 : 0)),
@@ -227,11 +406,11 @@
     // the back buffer as last flipped, 800 x 600 RGBA, in base64
     frame() {
       const at = Module._web_test_frame();
-      return bytesToBase64(Module.HEAPU8.subarray(at, at + canvas.width * canvas.height * 4));
+      return bytesToBase64(Module.HEAPU8.subarray(at, at + PictureWidth * PictureHeight * 4));
     },
     // what the canvas shows, 800 x 600 RGBA, in base64
     canvasPixels() {
-      return bytesToBase64(context.getImageData(0, 0, canvas.width, canvas.height).data);
+      return bytesToBase64(context.getImageData(0, 0, PictureWidth, PictureHeight).data);
     },
   };
 
@@ -245,27 +424,25 @@
       addWave,
       playWave,
       gameLeft() {
-        say('The game was left. Reload the page to play again.');
+        say(texts.gameLeft);
       },
       reportFailure(text) {
         console.error('tarvolin: ' + text);
-        say('TARVOLIN cannot start: ' + text);
+        say(texts.cannotStart + text);
       },
     },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onRuntimeInitialized() {
-      // the texts in ?lang= or the browser's languages; the test page only ever in ?lang=
-      const asked = params.get('lang') || '';
-      const preferred = testPage ? '' : (navigator.languages || [navigator.language || '']).join(',');
-      if (!testPage || asked) {
-        Module.ccall('web_choose_language', null, ['string', 'string'], [asked, preferred]);
-      }
+      // the game speaks the page's language; the test page keeps the original texts unless
+      // ?lang= asks for one
+      const asked = testPage ? (params.get('lang') || '') : language;
+      if (asked) Module.ccall('web_choose_language', null, ['string', 'string'], [asked, '']);
       Module._web_start(testPage ? 1 : 0, seed);
       started = true;
       layout();
       markReady();
-      runTicks();
+      step();
     },
   };
 
