@@ -96,12 +96,28 @@ TEST(RecordBytes, AMoveBeforeTheSameTickReplacesTheMoveBeforeIt) {
   EXPECT_EQ(ReadAllEvents(record), expected);
 }
 
-TEST(RecordBytes, AStepOfAPixelTakesThreeBytes) {
-  std::vector<TRecordEvent> events;
-  for (uint32_t t = 0; t < 100; ++t) events.push_back(Input(t, MoveEvent(701 + static_cast<int>(t), -3)));
-  TDecodedRecord record;
-  ASSERT_TRUE(DecodeRecord(EncodeRecord(SomeHeader(), SomeClose(), events), record).Ok());
-  EXPECT_EQ(record.Events.size(), 300u);
+// A move a tick takes two bytes for steps of -8..7 pixels, three up to 63 pixels; every step
+// size at the edges of those comes back as written.
+TEST(RecordBytes, MovesTakeTwoBytesForSmallStepsAndThreeForLarger) {
+  struct TCase {
+    int Step;
+    size_t BytesPerMove;
+  };
+  for (const TCase c : {TCase{1, 2}, TCase{-8, 2}, TCase{7, 2}, TCase{8, 3}, TCase{-9, 3}, TCase{63, 3},
+                        TCase{-64, 3}, TCase{64, 4}}) {
+    std::vector<TRecordEvent> events;
+    int x = SomeHeader().MouseX;
+    int y = SomeHeader().MouseY;
+    for (uint32_t t = 0; t < 100; ++t) {
+      x += c.Step;
+      y += c.Step;
+      events.push_back(Input(t, MoveEvent(x, y)));
+    }
+    TDecodedRecord record;
+    ASSERT_TRUE(DecodeRecord(EncodeRecord(SomeHeader(), SomeClose(), events), record).Ok());
+    EXPECT_EQ(record.Events.size(), 100 * c.BytesPerMove) << c.Step;
+    EXPECT_EQ(ReadAllEvents(record), events) << c.Step;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
