@@ -96,7 +96,7 @@ TEST(RecordBytes, AMoveBeforeTheSameTickReplacesTheMoveBeforeIt) {
   EXPECT_EQ(ReadAllEvents(record), expected);
 }
 
-// A move a tick takes two bytes for steps of -8..7 pixels, three up to 63 pixels; every step
+// A move a tick takes two bytes for steps of -8..7 pixels, three for -64..63, five beyond; every step
 // size at the edges of those comes back as written.
 TEST(RecordBytes, MovesTakeTwoBytesForSmallStepsAndThreeForLarger) {
   struct TCase {
@@ -104,7 +104,7 @@ TEST(RecordBytes, MovesTakeTwoBytesForSmallStepsAndThreeForLarger) {
     size_t BytesPerMove;
   };
   for (const TCase c : {TCase{1, 2}, TCase{-8, 2}, TCase{7, 2}, TCase{8, 3}, TCase{-9, 3}, TCase{63, 3},
-                        TCase{-64, 3}, TCase{64, 4}}) {
+                        TCase{-64, 3}, TCase{64, 5}}) {
     std::vector<TRecordEvent> events;
     int x = SomeHeader().MouseX;
     int y = SomeHeader().MouseY;
