@@ -2,6 +2,9 @@
 // alone, the start state a player makes, the ways a record closes, and a changed claim caught.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/replay/player.h"
 #include "app/replay/state_hash.h"
 #include "app/replay/verify.h"
@@ -151,6 +154,24 @@ TEST_F(Replays, AChangedClaimIsAMismatch) {
   EXPECT_EQ(VerifyExitStatus(result), 3);
   EXPECT_NE(result.Reason.find("Score"), std::string::npos) << result.Reason;
   EXPECT_EQ(result.Replayed.Score + 1000, result.Claimed.Score);
+}
+
+}  // namespace
+
+namespace {
+
+// The saved records (one per board, the bot's play) verify here; the desktop app and the web
+// build replay the same files to the same final state hash.
+TEST(SavedRecords, EveryBoardsRecordVerifies) {
+  for (int board = 1; board <= GameTypeCount; ++board) {
+    const std::string file = std::string(TARVOLIN_SOURCE_DIR "/tests/app/replay/records/board-") +
+                             std::to_string(board) + ".tvr";
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const TVerifyResult result = VerifyRecord(bytes);
+    EXPECT_EQ(result.Result, TVerifyResult::Outcome::Match) << VerifyJson(result, file);
+    EXPECT_EQ(result.GameMode, board) << file;
+  }
 }
 
 }  // namespace
