@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/harness/board_invariants.h"
 #include "app/harness/headless_game.h"
@@ -23,6 +24,21 @@ namespace {
 // of inputs a second.
 constexpr uint32_t TickBudget = 400;
 
+// The input with its last four bytes made the right checksum, so mutations reach the fields and
+// the events behind it instead of stopping at the checksum.
+std::vector<uint8_t> Resealed(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> bytes(data, data + size);
+  if (bytes.size() < 4) return bytes;
+  uint32_t c = 0xffffffffu;
+  for (size_t i = 0; i + 4 < bytes.size(); ++i) {
+    c ^= bytes[i];
+    for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+  }
+  c ^= 0xffffffffu;
+  for (size_t k = 0; k < 4; ++k) bytes[bytes.size() - 4 + k] = static_cast<uint8_t>(c >> (8 * k));
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,7 +50,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TDecodedRecord record;
-  const TRecordError error = DecodeRecord(std::span<const uint8_t>(data, size), record);
+  TRecordError error = DecodeRecord(std::span<const uint8_t>(data, size), record);
+  const std::vector<uint8_t> resealed = Resealed(data, size);
+  if (error.Problem == TRecordProblem::Checksum) error = DecodeRecord(resealed, record);
   if (!error.Ok()) {
     if (error.What.empty()) {
       std::fprintf(stderr, "a refused record without a reason\n");
