@@ -37,10 +37,12 @@ void BM_VerifyRecord(benchmark::State& state) {
   const double ticks = game.Close.Figures.Ticks;
   state.counters["ticks"] = ticks;
   state.counters["bytes"] = static_cast<double>(game.Bytes.size());
-  // the time per verification scaled to a 10-minute game, in milliseconds: an inverted rate is
-  // seconds / (value * iterations)
-  state.counters["ms_per_10min"] = benchmark::Counter(
-      ticks / (TenMinuteTicks * 1000.0),
+  // the time per replayed tick (an inverted rate: seconds / (ticks * iterations)), and per
+  // 10-minute game (seconds / (iterations * ticks / TenMinuteTicks))
+  state.counters["per_tick"] = benchmark::Counter(
+      ticks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_10min"] = benchmark::Counter(
+      ticks / TenMinuteTicks,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_VerifyRecord)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
