@@ -36,7 +36,9 @@ struct TGameOptions {
   // While sound is switched off, the SOUND button shows "AUS" in place of its level.
   bool SoundOffShown = false;
   // A tick runs the game's rules alone: no art is loaded, nothing is drawn, lit or flipped, no
-  // sound is played (the tick's sound triggers are still dropped). For the fuzzer.
+  // sound is played (the tick's sound triggers are still dropped). For the fuzzer and for
+  // verifying replays. A form created with it builds no waves, so it stays silent even after
+  // ResetAllState.
   bool RulesOnly = false;
   // The catalog the texts come from (FindLanguage); OriginalTexts keeps the game's own texts.
   int Language = -1;
@@ -104,6 +106,8 @@ class TForm1 {
   // A left release from now on is not followed by the click of an earlier press (a desktop pause
   // swallows clicks).
   void ForgetLeftPress() { leftPressWaiting_ = false; }
+  // A left press reached the form and its release will be followed by the click.
+  bool LeftPressWaiting() const { return leftPressWaiting_; }
   // The shown frame dimmed with the pause notice over it, flipped; the next tick draws over it.
   void ShowPausePicture();
   // No request waiting, no left press waiting for its click: as the form was created.
