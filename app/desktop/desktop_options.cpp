@@ -112,6 +112,12 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.DataDir = argv[++i];
     } else if (std::strncmp(arg, "--data-dir=", 11) == 0 && arg[11] != '\0') {
       line.DataDir = arg + 11;
+    } else if (Is(arg, "--replay")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        line.Error = "--replay needs a file, or last";
+        return line;
+      }
+      line.Replay = argv[++i];
     } else {
       line.Error = std::string("unknown option ") + arg;
       return line;
@@ -128,15 +134,21 @@ std::string UsageText() {
          "  --windowed        play in a window (F11 or Alt+Enter switches at any time)\n"
          "  --fullscreen      play on the full screen\n"
          "  --data-dir DIR    keep the winners file ruzev.dat in DIR\n"
+         "  --replay FILE     watch the game recorded in FILE (.tvr); --replay last watches\n"
+         "                    the last game played\n"
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"
          "Keys: P or Pause pauses, Esc asks to leave, letters, Backspace and Enter spell\n"
-         "a winner's name. Ctrl+click switches the sound on and off.\n"
+         "a winner's name. Ctrl+click switches the sound on and off. When no game runs,\n"
+         "1 to 5 watch the replay of that place of the winners board, 0 the last game.\n"
+         "Watching a replay: Space pauses, Right steps one tick, + and - set the speed\n"
+         "(1/4x to 8x), Home starts it again, Esc leaves.\n"
          "\n"
          "The winners are kept in ruzev.dat in the working directory when there is one,\n"
          "otherwise in $XDG_DATA_HOME/tarvolin (~/.local/share/tarvolin); the settings in\n"
-         "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin).\n";
+         "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin); the replays of the last 50 games\n"
+         "and of every game on a winners board in $XDG_DATA_HOME/tarvolin/replays.\n";
 }
 
 TSettings ParseSettings(std::string_view text) {

@@ -15,6 +15,7 @@ struct TCommandLine {
   bool Version = false;
   std::optional<bool> Windowed;  // --windowed or --fullscreen; unset keeps the remembered mode
   std::string DataDir;           // --data-dir DIR; empty when not given
+  std::string Replay;            // --replay FILE: watch the record in FILE ("last": the newest)
   std::string Error;             // what was wrong with the arguments; empty when nothing
 };
 

@@ -29,6 +29,7 @@ class TWatchControls {
   bool TakeRestart();
   bool Leaving() const { return leaving_; }
   bool Paused() const { return paused_; }
+  bool AtEnd() const { return ended_; }
   int SpeedQuarters() const { return WatchSpeedQuarters[static_cast<std::size_t>(speed_)]; }
   // "1/4x" .. "8x", and " paused" while paused: for the window's title.
   std::string Caption() const;

@@ -34,6 +34,8 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
   EXPECT_EQ(Parse({"--windowed", "--fullscreen"}).Windowed, false);  // the last one counts
   EXPECT_EQ(Parse({"--data-dir", "/tmp/x"}).DataDir, "/tmp/x");
   EXPECT_EQ(Parse({"--data-dir=/tmp/y", "--windowed"}).DataDir, "/tmp/y");
+  EXPECT_EQ(Parse({"--replay", "last"}).Replay, "last");
+  EXPECT_EQ(Parse({"--replay", "a b.tvr", "--windowed"}).Replay, "a b.tvr");
 
   struct TCase {
     std::vector<const char*> Args;
@@ -43,6 +45,8 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--data-dir="}, "unknown option --data-dir="},
+      {{"--replay"}, "--replay needs a file, or last"},
+      {{"--replay", ""}, "--replay needs a file, or last"},
       {{"--windowd"}, "unknown option --windowd"},
       {{"game.dat"}, "unknown option game.dat"},
   };
