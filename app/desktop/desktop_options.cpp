@@ -112,6 +112,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.DataDir = argv[++i];
     } else if (std::strncmp(arg, "--data-dir=", 11) == 0 && arg[11] != '\0') {
       line.DataDir = arg + 11;
+    } else if (Is(arg, "--to-end")) {
+      line.ToEnd = true;
     } else if (Is(arg, "--replay")) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         line.Error = "--replay needs a file, or last";
@@ -123,6 +125,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return line;
     }
   }
+  if (line.ToEnd && line.Replay.empty()) line.Error = "--to-end needs --replay";
   return line;
 }
 
@@ -136,6 +139,8 @@ std::string UsageText() {
          "  --data-dir DIR    keep the winners file ruzev.dat in DIR\n"
          "  --replay FILE     watch the game recorded in FILE (.tvr); --replay last watches\n"
          "                    the last game played\n"
+         "  --to-end          with --replay: play it at 8x, leave at its end and print the\n"
+         "                    figures reached as one JSON line (as tarvolin-headless --verify)\n"
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"

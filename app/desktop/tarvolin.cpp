@@ -8,15 +8,19 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/desktop/desktop_game.h"
 #include "app/desktop/desktop_options.h"
+#include "app/desktop/replay_store.h"
+#include "app/replay/record.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
 #include "engine/ui/winners_file.h"
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
 #include "platform/file_storage.h"
+#include "platform/memory_storage.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -80,11 +84,12 @@ std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& en
 // the display, where the program mostly waits for SDL and the X server: the form is created on a
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
 void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
-                           const TGameOptions& options, std::optional<DesktopGame>& game) {
+                           const TGameOptions& options, const TDesktopReplays& replays,
+                           std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
-      game.emplace(platform, windowed, storage, options);
+      game.emplace(platform, windowed, storage, options, replays);
       TraceStart("form created");
     } catch (...) {
       creationFailure = std::current_exception();  // handed to the main thread, not lost
@@ -98,6 +103,36 @@ void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& stora
   }
   creator.join();
   if (creationFailure) std::rethrow_exception(creationFailure);
+}
+
+// The record to watch: FILE, or the newest kept one for "last". False, with the reason on
+// stderr, when there is none or it is damaged.
+bool ReadWatchedRecord(const TCommandLine& line, const TEnvironment& env, std::string& path,
+                       TDecodedRecord& record) {
+  path = line.Replay;
+  if (path == "last") {
+    const TReplayStore store(ReplaysFolder(env, line.DataDir), "", "");
+    path = store.Latest();
+    if (path.empty()) {
+      std::fprintf(stderr, "tarvolin: no game has been recorded yet in %s\n",
+                   store.Folder().c_str());
+      return false;
+    }
+  }
+  std::vector<unsigned char> bytes(MaxRecordBytes + 1);
+  const TBlobLoad load = ReadRegularFile(path.c_str(), bytes, SystemFileCalls());
+  if (load.State != TBlobState::Whole) {
+    std::fprintf(stderr, "tarvolin: %s cannot be read: %s\n", path.c_str(),
+                 load.State == TBlobState::Missing ? "No such file or directory" : load.Cause);
+    return false;
+  }
+  const TRecordError error = DecodeRecord({bytes.data(), load.Size}, record);
+  if (!error.Ok()) {
+    std::fprintf(stderr, "tarvolin: %s is no replay we can play: %s\n", path.c_str(),
+                 error.What.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,16 +157,36 @@ int main(int argc, char** argv) {
   TSettingsFile settingsFile = ChooseSettingsFile(env);
   const TSettings remembered = LoadSettings(settingsFile);
   const bool windowed = line.Windowed.value_or(remembered.Windowed);
-  TFileStorage winners(ChooseWinnersFolder(line, env));
+  const std::string winnersFolder = ChooseWinnersFolder(line, env);
+  TFileStorage winnersFile(winnersFolder);
+  TMemoryStorage winnersCopy;
+  TDecodedRecord watched;
+  TReplayStore store(ReplaysFolder(env, line.DataDir), ReplaysBase(env, line.DataDir),
+                     winnersFolder);
+  TDesktopReplays replays{&store, nullptr, ExecutablePath(argv[0]), "", false};
+  if (!line.Replay.empty()) {
+    std::string path;
+    if (!ReadWatchedRecord(line, env, path, watched)) return 2;
+    // a watched game writes nothing: it sees a copy of the winners, kept in memory
+    std::vector<unsigned char> table(WinnersFileSize);
+    const TBlobLoad load = winnersFile.Load(WinnersFileName, table);
+    if (load.State == TBlobState::Whole) {
+      table.resize(load.Size);
+      winnersCopy.Blobs[WinnersFileName] = table;
+    }
+    replays = {nullptr, &watched, "", path, line.ToEnd};
+  }
+  TStorage& winners = line.Replay.empty() ? static_cast<TStorage&>(winnersFile) : winnersCopy;
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
-    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), created);
+    OpenDisplayBesideForm(platform, windowed, winners, DesktopOptions(remembered), replays,
+                          created);
     DesktopGame& game = *created;
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded()) {
+    if (game.Loaded() && line.Replay.empty()) {
       SaveSettings(settingsFile, {SoundLevel, LightLevel, SoundOn == 1, GameMode, game.Windowed()});
     }
     if (platform.WindowGone()) std::_Exit(result);

@@ -36,6 +36,7 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
   EXPECT_EQ(Parse({"--data-dir=/tmp/y", "--windowed"}).DataDir, "/tmp/y");
   EXPECT_EQ(Parse({"--replay", "last"}).Replay, "last");
   EXPECT_EQ(Parse({"--replay", "a b.tvr", "--windowed"}).Replay, "a b.tvr");
+  EXPECT_TRUE(Parse({"--to-end", "--replay", "x.tvr"}).ToEnd);
 
   struct TCase {
     std::vector<const char*> Args;
@@ -47,6 +48,7 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
       {{"--data-dir="}, "unknown option --data-dir="},
       {{"--replay"}, "--replay needs a file, or last"},
       {{"--replay", ""}, "--replay needs a file, or last"},
+      {{"--to-end"}, "--to-end needs --replay"},
       {{"--windowd"}, "unknown option --windowd"},
       {{"game.dat"}, "unknown option game.dat"},
   };
