@@ -323,6 +323,10 @@ void DesktopGame::HandleWatchKey(const TDesktopEvent& event) {
     case TKey::Pause:
       key = TWatchKey::Pause;
       break;
+    case TKey::Letter:
+      if (event.Letter != 'P') return;
+      key = TWatchKey::Pause;
+      break;
     case TKey::Right:
       key = TWatchKey::Step;
       break;
