@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/replay/record.h"
+#include "engine/globals.h"
+#include "tests/support/recorded_games.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -234,6 +237,52 @@ TEST(ReplayStore, NoPlaceToKeepThemIsNamed) {
   EXPECT_EQ(store.Keep(std::vector<uint8_t>{1}, 1, 5, {}, SomeTime), "");
   EXPECT_EQ(store.TakeProblems().size(), 1u);
   EXPECT_EQ(store.Latest(), "");
+}
+
+// The desktop keeps a finished game at the tick its record closes, with the table as it is then:
+// the winner entry has not put the score in yet. The bot's games on an empty table (every score
+// above 0 gets in), kept so, are then found by their places.
+TEST(DesktopRecords, AWinnersGameIsFoundByItsPlaceOnTheTable) {
+  TempWorkingDirectory directory("tarvolin-desktop-records");
+  TReplayStore store("replays", "", "");
+  TGameOptions rulesOnly;  // the scratch folder holds no art
+  rulesOnly.RulesOnly = true;
+  TRecordingGame game(4, rulesOnly);
+  const auto table = [] {
+    TTableScores scores{};
+    for (std::size_t type = 0; type < TableTypes; ++type) {
+      for (std::size_t place = 0; place < TablePlaces; ++place) {
+        scores[type][place] = WinnerScores[type + 1][place + 1];
+      }
+    }
+    return scores;
+  };
+  uint32_t kept = 0;
+  std::time_t when = SomeTime;
+  int winners = 0;
+  game.Game().AfterTick = [&] {
+    game.Recorder.AfterTick(game.Game().Form);
+    if (game.Recorder.FinishedCount() == kept) return;
+    kept = game.Recorder.FinishedCount();
+    const int32_t score = game.Recorder.FinishedClose().Figures.Score;
+    if (score > table()[static_cast<std::size_t>(GameMode - 1)][TablePlaces - 1]) ++winners;
+    EXPECT_FALSE(store.Keep(game.Recorder.FinishedRecord(), GameMode, score, table(), when++).empty());
+  };
+  game.Load();
+  game.ChooseBoard(3);
+  game.Bot(30000);
+  ASSERT_GE(winners, 2);  // the fixture shows the fault only with winners' games in it
+  for (int place = 1; place <= TablePlaces; ++place) {
+    const int32_t score = table()[2][static_cast<std::size_t>(place - 1)];
+    const std::string path = store.ReplayOf(3, place, table());
+    SCOPED_TRACE(place);
+    if (score == 0) continue;
+    ASSERT_FALSE(path.empty());
+    const std::string bytes = ReadText(path);
+    TDecodedRecord record;
+    ASSERT_TRUE(DecodeRecord({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, record).Ok());
+    EXPECT_EQ(record.Close.Figures.Score, score);
+  }
 }
 
 }  // namespace
