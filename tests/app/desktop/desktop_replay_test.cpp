@@ -11,12 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path BuildDir = TARVOLIN_BUILD_DIR;
+const fs::path SourceDir = TARVOLIN_SOURCE_DIR;
 
 struct TRun {
   int Exit = -1;
@@ -72,18 +74,21 @@ class DesktopReplayTest : public ::testing::Test {
 };
 
 // The same record, replayed by the runner's verifier (rules alone) and watched in the desktop's
-// window loop (drawn, lit and sounded, at 8x), ends on the same figures and state hash.
+// window loop (drawn, lit and sounded, at 8x), ends on the same figures and state hash: the
+// bot's saved games on every board, and a game left while it runs, recorded here.
 TEST_F(DesktopReplayTest, TheDesktopReachesTheRunnersFigures) {
-  struct TCase {
-    int Seed;
-    int Ticks;  // a game that ends, and one left while it runs
-  };
-  for (const TCase c : {TCase{3, 1500}, TCase{8, 700}}) {
-    SCOPED_TRACE(c.Seed);
-    RecordGame(c.Seed, c.Ticks, "game.tvr");
-    const TRun verified = Run("tarvolin-headless", "--verify game.tvr");
+  RecordGame(8, 700, "left.tvr");
+  std::vector<fs::path> records = {dir_ / "left.tvr"};
+  for (int board = 1; board <= 8; ++board) {
+    records.push_back(SourceDir / "tests/app/replay/records" /
+                      ("board-" + std::to_string(board) + ".tvr"));
+  }
+  for (const fs::path& record : records) {
+    SCOPED_TRACE(record.filename().string());
+    const std::string file = "'" + record.string() + "'";
+    const TRun verified = Run("tarvolin-headless", "--verify " + file);
     ASSERT_EQ(verified.Exit, 0) << verified.Out << verified.Errors;
-    const TRun watched = Run("tarvolin", "--windowed --replay game.tvr --to-end");
+    const TRun watched = Run("tarvolin", "--windowed --replay " + file + " --to-end");
     EXPECT_EQ(watched.Exit, 0) << watched.Errors;
     EXPECT_EQ(watched.Out, verified.Out);
     EXPECT_NE(watched.Out.find("\"result\":\"match\""), std::string::npos) << watched.Out;
