@@ -2,11 +2,19 @@
 // from the form's creation to its closing.
 #include "app/desktop/desktop_game.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 #include "engine/globals.h"
+#include "engine/rules/game.h"
 #include "engine/shell/input.h"
 #include "platform/desktop/start_trace.h"
 #include "platform/tick_clock.h"
@@ -38,23 +46,53 @@ std::optional<TGameRequest> DialogAnswer(const TDesktopEvent& event) {
   }
 }
 
+// The scores of the winners tables as they are now.
+TTableScores TableScores() {
+  TTableScores table{};
+  for (int type = 1; type <= TableTypes; ++type) {
+    for (int place = 1; place <= TablePlaces; ++place) {
+      table[static_cast<std::size_t>(type - 1)][static_cast<std::size_t>(place - 1)] =
+          WinnerScores[static_cast<std::size_t>(type)][static_cast<std::size_t>(place)];
+    }
+  }
+  return table;
+}
+
+void ReportProblems(TReplayStore& store) {
+  for (const std::string& problem : store.TakeProblems()) {
+    std::fprintf(stderr, "tarvolin: %s\n", problem.c_str());
+  }
+}
+
 }  // namespace
 
 DesktopGame::DesktopGame(SdlPlatform& platform, bool windowed, TStorage& storage,
-                         const TGameOptions& options)
-    : platform_(platform), form_(platform, storage, options), windowed_(windowed) {}
+                         const TGameOptions& options, TDesktopReplays replays)
+    : platform_(platform),
+      form_(platform, storage, options),
+      windowed_(windowed),
+      replays_(std::move(replays)) {
+  if (replays_.Watched == nullptr) recorder_ = std::make_unique<TRecorder>();
+}
 
 int DesktopGame::Run() {
   platform_.PrepareWaves(form_.DXWaveList1);
   TraceStart("waves handed to the sound");
   form_.FormCreate();
   try {
+    if (replays_.Watched != nullptr && !StartWatched()) {
+      platform_.ReportFailure(player_.Problem().c_str());
+      return 1;
+    }
+    if (replays_.ToEnd) {
+      for (int i = 0; i < 3; ++i) controls_.Key(TWatchKey::Faster);
+    }
     RunFrameLoop();
   } catch (const std::exception& failure) {
     platform_.ReportFailure(failure.what());
     return 1;
   }
-  return 0;
+  return status_;
 }
 
 bool DesktopGame::Loaded() const {
@@ -62,7 +100,7 @@ bool DesktopGame::Loaded() const {
 }
 
 bool DesktopGame::Ending() const {
-  return form_.Closed() || platform_.Closed() || left_;
+  return form_.Closed() || platform_.Closed() || left_ || controls_.Leaving();
 }
 
 // Runs ticks and hands input over between them until the game ends. Waits for events without
@@ -70,7 +108,9 @@ bool DesktopGame::Ending() const {
 void DesktopGame::RunFrameLoop() {
   TickClock clock(FrameTimer::IntervalMs);
   const auto observe = [&](uint64_t now) {
-    const bool running = form_.DXTimer1.Enabled() && platform_.Active() && !paused_;
+    // a replay checked to its end plays on without the focus (SDL's dummy driver gives none)
+    const bool active = platform_.Active() || replays_.ToEnd;
+    const bool running = form_.DXTimer1.Enabled() && active && !paused_;
     clock.Observe(now, running, form_.DXTimer1.Restarts());
   };
   while (!Ending()) {
@@ -81,9 +121,14 @@ void DesktopGame::RunFrameLoop() {
     if (clock.Due(now)) {
       clock.TickStarted(now);
       TraceTick();
-      form_.DXTimer1Timer(0);  // missed intervals are never made up
-      input_.TickSeen();
-      DeliverWaitingInput();
+      if (replays_.Watched != nullptr) {
+        PlayWatchedFrame();
+      } else {
+        form_.DXTimer1Timer(0);  // missed intervals are never made up
+        AfterTick();
+        input_.TickSeen();
+        DeliverWaitingInput();
+      }
       if (TickCount == LoadTick + 1) TraceStart("first picture shown");
       if (Ending()) return;
       now = SdlPlatform::NowMs();
@@ -100,6 +145,7 @@ void DesktopGame::RunFrameLoop() {
       Handle(event);
       got = platform_.PollEvent(event);
     }
+    if (watcher_ != 0 && waitpid(watcher_, nullptr, WNOHANG) != 0) watcher_ = 0;
   }
 }
 
@@ -121,21 +167,24 @@ void DesktopGame::Handle(const TDesktopEvent& event) {
 
 // A pause swallows presses and clicks, so nothing happens behind the pause notice; releases and
 // moves go on, so no button stays held.
+// While a replay is watched no live input reaches the game.
 void DesktopGame::HandlePointer(const TInputEvent& event) {
+  if (replays_.Watched != nullptr) return;
   if (paused_) {
     if (event.What == TInputEvent::Kind::Press) return;
     const bool leftRelease =
         event.What == TInputEvent::Kind::Release && event.Button == TMouseButton::Left;
-    if (leftRelease) form_.ForgetLeftPress();
+    if (leftRelease) RecordAndForgetLeftPress(*recorder_, form_);
   }
   input_.Push(event);
   DeliverWaitingInput();
 }
 
-// Everything the queue lets through now goes through the game's door, in order.
+// Everything the queue lets through now goes through the game's door, in order, noted by
+// the recorder.
 void DesktopGame::DeliverWaitingInput() {
   TInputEvent event;
-  while (input_.Take(event)) DeliverInput(form_, event);
+  while (input_.Take(event)) RecordAndDeliver(*recorder_, form_, event);
 }
 
 // The keys reach the game as requests, carried out at the start of its next tick.
@@ -148,6 +197,10 @@ void DesktopGame::HandleKey(const TDesktopEvent& event) {
   // on the winner entry P is a letter of the name; the Pause key pauses everywhere
   const bool pauseKey = event.Key == TKey::Pause ||
                         (event.Key == TKey::Letter && event.Letter == 'P' && !onWinnerEntry);
+  if (replays_.Watched != nullptr) {
+    HandleWatchKey(event);
+    return;
+  }
   if (pauseKey && !event.Ctrl) {
     if (!event.Repeat) SetPaused(!paused_);
     return;
@@ -155,7 +208,7 @@ void DesktopGame::HandleKey(const TDesktopEvent& event) {
   if (!Loaded() || event.Ctrl || event.Alt) return;
   if (DialogOpen != 0 && !paused_) {
     if (const auto answer = DialogAnswer(event)) {
-      if (!event.Repeat) form_.Request(*answer);
+      if (!event.Repeat) Request(*answer);
       return;
     }
   }
@@ -163,17 +216,20 @@ void DesktopGame::HandleKey(const TDesktopEvent& event) {
     case TKey::Escape:
       if (event.Repeat) return;
       SetPaused(false);
-      form_.Request(TGameRequest::Exit);
+      Request(TGameRequest::Exit);
       break;
     case TKey::Letter:
-      if (!paused_) form_.Request(TGameRequest::TypeLetter, event.Letter);
+      if (!paused_) Request(TGameRequest::TypeLetter, event.Letter);
       break;
     case TKey::Backspace:
-      if (!paused_) form_.Request(TGameRequest::EraseLetter);
+      if (!paused_) Request(TGameRequest::EraseLetter);
       break;
     case TKey::Enter:
       // the ENTER button's action, on the winner entry only
-      if (!paused_ && !event.Repeat && onWinnerEntry) form_.Request(TGameRequest::ConfirmWinner);
+      if (!paused_ && !event.Repeat && onWinnerEntry) Request(TGameRequest::ConfirmWinner);
+      break;
+    case TKey::Digit:
+      if (!paused_ && !event.Repeat) WatchFromBoard(event.Letter);
       break;
     default:
       break;
@@ -241,7 +297,144 @@ void DesktopGame::SaveSettingsWhenChanged(uint64_t now) {
 // before that nothing is loaded yet and the loop simply ends.
 void DesktopGame::LeaveOnWindowClose() {
   left_ = true;
-  if (!Loaded()) return;
-  form_.Request(TGameRequest::Leave);
+  if (!Loaded() || replays_.Watched != nullptr) return;
+  Request(TGameRequest::Leave);
   form_.DXTimer1Timer(0);
+  AfterTick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// LIVE PLAY: EVERY GAME RECORDED
+
+void DesktopGame::Request(TGameRequest request, char letter) {
+  RecordAndRequest(*recorder_, form_, request, letter);
+}
+
+// A game that ended (or was left) in this tick is kept at once: the record of the last game can
+// be watched right away. The winner entry puts a winner's score into the table only in the
+// next tick, so the table is still the one the game played against.
+void DesktopGame::AfterTick() {
+  recorder_->AfterTick(form_);
+  if (recorder_->FinishedCount() == recordsKept_) return;
+  recordsKept_ = recorder_->FinishedCount();
+  if (replays_.Store == nullptr || !recorder_->HasFinishedRecord()) return;
+  replays_.Store->Keep(recorder_->FinishedRecord(), GameMode, recorder_->FinishedClose().Figures.Score,
+                       TableScores(), std::time(nullptr));
+  recorder_->ForgetFinishedRecord();
+  ReportProblems(*replays_.Store);
+}
+
+// 0 watches the last game played, 1..5 the replay of that place on the winners board shown,
+// while no game runs. The replay plays in a window of its own (this program started again with
+// --replay), so the game here stays as it is; it pauses meanwhile.
+void DesktopGame::WatchFromBoard(char digit) {
+  const bool noGame = GameRunning == 0 || GameEnded != 0;
+  if (replays_.Store == nullptr || !noGame || digit < '0' || digit > '0' + TablePlaces) return;
+  if (watcher_ != 0) return;  // one replay at a time
+  const std::string path = digit == '0'
+                               ? replays_.Store->Latest()
+                               : replays_.Store->ReplayOf(GameMode, digit - '0', TableScores());
+  ReportProblems(*replays_.Store);
+  if (path.empty()) {
+    std::fprintf(stderr, "tarvolin: no replay to watch for %c\n", digit);
+    return;
+  }
+  const std::string executable = replays_.Executable;
+  const char* mode = windowed_ ? "--windowed" : "--fullscreen";
+  const char* const arguments[] = {executable.c_str(), "--replay", path.c_str(), mode, nullptr};
+  pid_t child = 0;
+  if (posix_spawn(&child, executable.c_str(), nullptr, nullptr,
+                  const_cast<char* const*>(arguments), environ) != 0) {
+    std::fprintf(stderr, "tarvolin: %s could not be started to watch %s\n", executable.c_str(),
+                 path.c_str());
+    return;
+  }
+  watcher_ = child;
+  SetPaused(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// WATCHING A REPLAY
+
+// From the form's first tick: the player runs the load, presses the record's START and puts
+// back the state the record began in. Home starts all over, the game's tables reset first.
+bool DesktopGame::StartWatched() {
+  const bool started = player_.Start(form_, *replays_.Watched);
+  ShowWatchCaption();
+  return started;
+}
+
+void DesktopGame::PlayWatchedFrame() {
+  if (controls_.TakeRestart()) {
+    ResetAllState();
+    if (!StartWatched()) throw std::runtime_error(player_.Problem());
+  }
+  const int ticks = controls_.TicksThisFrame();
+  for (int i = 0; i < ticks; ++i) {
+    if (player_.Done()) break;
+    player_.Tick();
+  }
+  if (player_.Done() && !controls_.AtEnd()) {
+    controls_.Ended();
+    ShowWatchCaption();
+    if (replays_.ToEnd) PrintFiguresAndLeave();
+  }
+}
+
+// The figures the watched game reached against those its record claims, as the runner's
+// --verify prints them.
+void DesktopGame::PrintFiguresAndLeave() {
+  const TDecodedRecord& record = *replays_.Watched;
+  TVerifyResult result;
+  result.GameMode = record.Header.GameMode;
+  result.Replayed = player_.Figures();
+  result.Claimed = record.Close.Figures;
+  result.End = record.Close.End;
+  const bool match = result.Replayed == result.Claimed;
+  result.Result = match ? TVerifyResult::Outcome::Match : TVerifyResult::Outcome::Mismatch;
+  if (!match) result.Reason = "the figures reached differ from those recorded";
+  std::printf("%s\n", VerifyJson(result, replays_.Name).c_str());
+  std::fflush(stdout);
+  status_ = VerifyExitStatus(result);
+  controls_.Key(TWatchKey::Leave);
+}
+
+void DesktopGame::HandleWatchKey(const TDesktopEvent& event) {
+  TWatchKey key = TWatchKey::Pause;
+  switch (event.Key) {
+    case TKey::Space:
+    case TKey::Pause:
+      key = TWatchKey::Pause;
+      break;
+    case TKey::Letter:
+      if (event.Letter != 'P') return;
+      key = TWatchKey::Pause;
+      break;
+    case TKey::Right:
+      key = TWatchKey::Step;
+      break;
+    case TKey::Plus:
+      key = TWatchKey::Faster;
+      break;
+    case TKey::Minus:
+      key = TWatchKey::Slower;
+      break;
+    case TKey::Home:
+      key = TWatchKey::Restart;
+      break;
+    case TKey::Escape:
+      key = TWatchKey::Leave;
+      break;
+    default:
+      return;
+  }
+  // a held right arrow steps on; a held space does not flicker the pause
+  if (event.Repeat && key != TWatchKey::Step) return;
+  controls_.Key(key);
+  ShowWatchCaption();
+}
+
+void DesktopGame::ShowWatchCaption() {
+  const std::string title = "TARVOLIN replay " + controls_.Caption();
+  platform_.SetTitle(title.c_str());
 }

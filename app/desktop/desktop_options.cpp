@@ -144,11 +144,20 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.Language = argv[++i];
     } else if (std::strncmp(arg, "--lang=", 7) == 0 && arg[7] != '\0') {
       line.Language = arg + 7;
+    } else if (Is(arg, "--to-end")) {
+      line.ToEnd = true;
+    } else if (Is(arg, "--replay")) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        line.Error = "--replay needs a file, or last";
+        return line;
+      }
+      line.Replay = argv[++i];
     } else {
       line.Error = std::string("unknown option ") + arg;
       return line;
     }
   }
+  if (line.ToEnd && line.Replay.empty()) line.Error = "--to-end needs --replay";
   return line;
 }
 
@@ -163,16 +172,24 @@ std::string UsageText() {
          "  --lang CODE       show the texts in language CODE (en, de, fr, es); otherwise\n"
          "                    the settings' language=CODE, else the locale's (LANGUAGE,\n"
          "                    LC_ALL, LC_MESSAGES, LANG), else English\n"
+         "  --replay FILE     watch the game recorded in FILE (.tvr); --replay last watches\n"
+         "                    the last game played\n"
+         "  --to-end          with --replay: play it at 8x, leave at its end and print the\n"
+         "                    figures reached as one JSON line (as tarvolin-headless --verify)\n"
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"
          "Keys: P or Pause pauses, Esc asks to leave (J, Y or Enter: yes; N, Esc or\n"
          "Backspace: no), letters, Backspace and Enter spell a winner's name. Ctrl+click\n"
-         "switches the sound on and off.\n"
+         "switches the sound on and off. When no game runs, 1 to 5 watch the replay of\n"
+         "that place of the winners board, 0 the last game.\n"
+         "Watching a replay: Space pauses, Right steps one tick, + and - set the speed\n"
+         "(1/4x to 8x), Home starts it again, Esc leaves.\n"
          "\n"
          "The winners are kept in ruzev.dat in the working directory when there is one,\n"
          "otherwise in $XDG_DATA_HOME/tarvolin (~/.local/share/tarvolin); the settings in\n"
-         "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin).\n";
+         "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin); the replays of the last 50 games\n"
+         "and of every game on a winners board in $XDG_DATA_HOME/tarvolin/replays.\n";
 }
 
 TSettings ParseSettings(std::string_view text) {

@@ -17,6 +17,9 @@ struct TCommandLine {
   std::optional<bool> Windowed;  // --windowed or --fullscreen; unset keeps the remembered mode
   std::string DataDir;           // --data-dir DIR; empty when not given
   std::string Language;          // --lang CODE; empty when not given
+  std::string Replay;            // --replay FILE: watch the record in FILE ("last": the newest)
+  bool ToEnd = false;            // --to-end: the replay plays at 8x and the program leaves at
+                                 // its end, printing the figures reached (checks on any platform)
   std::string Error;             // what was wrong with the arguments; empty when nothing
 };
 

@@ -13,6 +13,8 @@
 
 #include "app/desktop/desktop_game.h"
 #include "app/desktop/desktop_options.h"
+#include "app/desktop/replay_store.h"
+#include "app/replay/record.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
 #include "engine/ui/language.h"
@@ -20,6 +22,7 @@
 #include "platform/desktop/sdl_platform.h"
 #include "platform/desktop/start_trace.h"
 #include "platform/file_storage.h"
+#include "platform/memory_storage.h"
 #include "platform/stb.h"
 
 #ifndef TARVOLIN_VERSION
@@ -105,11 +108,12 @@ std::string ChooseWinnersFolder(const TCommandLine& line, const TEnvironment& en
 // thread of its own meanwhile. Nothing of the form reaches the platform before its first tick.
 void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& storage,
                            const TGameOptions& options, std::optional<TWindowPlace> place,
+                           const TDesktopReplays& replays,
                            std::optional<DesktopGame>& game) {
   std::exception_ptr creationFailure;
   std::thread creator([&] {
     try {
-      game.emplace(platform, windowed, storage, options);
+      game.emplace(platform, windowed, storage, options, replays);
       TraceStart("form created");
     } catch (...) {
       creationFailure = std::current_exception();  // handed to the main thread, not lost
@@ -123,6 +127,36 @@ void OpenDisplayBesideForm(SdlPlatform& platform, bool windowed, TStorage& stora
   }
   creator.join();
   if (creationFailure) std::rethrow_exception(creationFailure);
+}
+
+// The record to watch: FILE, or the newest kept one for "last". False, with the reason on
+// stderr, when there is none or it is damaged.
+bool ReadWatchedRecord(const TCommandLine& line, const TEnvironment& env, std::string& path,
+                       TDecodedRecord& record) {
+  path = line.Replay;
+  if (path == "last") {
+    const TReplayStore store(ReplaysFolder(env, line.DataDir), "", "");
+    path = store.Latest();
+    if (path.empty()) {
+      std::fprintf(stderr, "tarvolin: no game has been recorded yet in %s\n",
+                   store.Folder().c_str());
+      return false;
+    }
+  }
+  std::vector<unsigned char> bytes(MaxRecordBytes + 1);
+  const TBlobLoad load = ReadRegularFile(path.c_str(), bytes, SystemFileCalls());
+  if (load.State != TBlobState::Whole) {
+    std::fprintf(stderr, "tarvolin: %s cannot be read: %s\n", path.c_str(),
+                 load.State == TBlobState::Missing ? "No such file or directory" : load.Cause);
+    return false;
+  }
+  const TRecordError error = DecodeRecord({bytes.data(), load.Size}, record);
+  if (!error.Ok()) {
+    std::fprintf(stderr, "tarvolin: %s is no replay we can play: %s\n", path.c_str(),
+                 error.What.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -157,20 +191,40 @@ int main(int argc, char** argv) {
   TSettingsFile settingsFile = ChooseSettingsFile(env);
   const TSettings remembered = LoadSettings(settingsFile);
   const bool windowed = line.Windowed.value_or(remembered.Windowed);
-  TFileStorage winners(ChooseWinnersFolder(line, env));
+  const std::string winnersFolder = ChooseWinnersFolder(line, env);
+  TFileStorage winnersFile(winnersFolder);
+  TMemoryStorage winnersCopy;
+  TDecodedRecord watched;
+  TReplayStore store(ReplaysFolder(env, line.DataDir), ReplaysBase(env, line.DataDir),
+                     winnersFolder);
+  TDesktopReplays replays{&store, nullptr, ExecutablePath(argv[0]), "", false};
+  if (!line.Replay.empty()) {
+    std::string path;
+    if (!ReadWatchedRecord(line, env, path, watched)) return 2;
+    // a watched game writes nothing: it sees a copy of the winners, kept in memory
+    std::vector<unsigned char> table(WinnersFileSize);
+    const TBlobLoad load = winnersFile.Load(WinnersFileName, table);
+    if (load.State == TBlobState::Whole) {
+      table.resize(load.Size);
+      winnersCopy.Blobs[WinnersFileName] = table;
+    }
+    replays = {nullptr, &watched, "", path, line.ToEnd};
+  }
+  TStorage& winners = line.Replay.empty() ? static_cast<TStorage&>(winnersFile) : winnersCopy;
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
     const std::string language = ChooseLanguage(line, remembered, ReadLocale(), ShippedLanguages());
+    const bool firstStart = !settingsFile.Found && line.Replay.empty();
     OpenDisplayBesideForm(platform, windowed, winners,
-                          DesktopOptions(remembered, language, !settingsFile.Found),
-                          RememberedPlace(remembered), created);
+                          DesktopOptions(remembered, language, firstStart),
+                          RememberedPlace(remembered), replays, created);
     DesktopGame& game = *created;
-    game.KeepSettingsIn(settingsFile, remembered);
+    if (line.Replay.empty()) game.KeepSettingsIn(settingsFile, remembered);
     SetWindowIcon(platform);
     TraceStart("icon set");
     const int result = game.Run();
-    if (game.Loaded()) SaveSettings(settingsFile, game.CurrentSettings());
+    if (game.Loaded() && line.Replay.empty()) SaveSettings(settingsFile, game.CurrentSettings());
     if (platform.WindowGone()) std::_Exit(result);
     return result;
   } catch (const DisplayError& failure) {

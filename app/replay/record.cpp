@@ -135,7 +135,7 @@ enum : uint8_t {
 };
 constexpr int SmallStepBias = 8;
 constexpr uint8_t GapEscape = 15;
-constexpr int RequestKinds = 6;  // TGameRequest::Exit..Leave
+constexpr int RequestKinds = 8;  // TGameRequest::Exit..DialogNo
 
 uint8_t ButtonIndex(TMouseButton button) {
   return static_cast<uint8_t>(button);

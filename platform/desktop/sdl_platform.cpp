@@ -30,7 +30,21 @@ bool PointerButton(Uint8 sdlButton, TMouseButton& button) {
 
 TKey KeyOf(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z) return TKey::Letter;
+  if (code >= SDLK_0 && code <= SDLK_9) return TKey::Digit;
   switch (code) {
+    case SDLK_SPACE:
+      return TKey::Space;
+    case SDLK_RIGHT:
+      return TKey::Right;
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+    case SDLK_EQUALS:  // + without Shift on many keyboards
+      return TKey::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return TKey::Minus;
+    case SDLK_HOME:
+      return TKey::Home;
     case SDLK_BACKSPACE:
       return TKey::Backspace;
     case SDLK_RETURN:
@@ -152,10 +166,15 @@ bool SdlPlatform::TranslateKey(const SDL_Event& sdl, TDesktopEvent& event) {
   event.What = TDesktopEvent::Kind::KeyPress;
   event.Key = KeyOf(code);
   if (event.Key == TKey::Letter) event.Letter = static_cast<char>('A' + (code - SDLK_a));
+  if (event.Key == TKey::Digit) event.Letter = static_cast<char>('0' + (code - SDLK_0));
   event.Ctrl = (sdl.key.keysym.mod & KMOD_CTRL) != 0;
   event.Alt = (sdl.key.keysym.mod & KMOD_ALT) != 0;
   event.Repeat = sdl.key.repeat != 0;
   return true;
+}
+
+void SdlPlatform::SetTitle(const char* title) {
+  if (SDL_Window* window = Window()) SDL_SetWindowTitle(window, title);
 }
 
 void SdlPlatform::ReportFailure(const char* message) {

@@ -24,7 +24,8 @@ class SdlLibrary {
 };
 
 // The keys the desktop game reacts to; every other key arrives as Other.
-enum class TKey { Other, Letter, Backspace, Enter, Escape, Pause, F11 };
+enum class TKey { Other, Letter, Backspace, Enter, Escape, Pause, F11,
+                  Digit, Space, Right, Plus, Minus, Home };  // the keys of a watched replay
 
 // One event of the desktop: the pointer's, a key's or the window's.
 struct TDesktopEvent {
@@ -37,7 +38,7 @@ struct TDesktopEvent {
   Kind What = Kind::Pointer;
   TInputEvent Pointer;  // positions in picture pixels (outside the picture on the bars)
   TKey Key = TKey::Other;
-  char Letter = 0;      // 'A'..'Z' for TKey::Letter
+  char Letter = 0;      // 'A'..'Z' for TKey::Letter, '0'..'9' for TKey::Digit
   bool Ctrl = false;    // held with a key press
   bool Alt = false;     // held with a key press
   bool Repeat = false;  // a key held down repeats
@@ -90,6 +91,8 @@ class SdlPlatform : public PlatformBackend {
   std::optional<TWindowPlace> WindowPlace() const {
     return display_ ? display_->WindowPlace() : std::nullopt;
   }
+  // The window's title (a watched replay shows its speed there).
+  void SetTitle(const char* title);
   void SetIcon(int width, int height, const unsigned char* rgba) {
     if (display_) display_->SetIcon(width, height, rgba);
   }

@@ -36,6 +36,9 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
   EXPECT_EQ(Parse({"--data-dir=/tmp/y", "--windowed"}).DataDir, "/tmp/y");
   EXPECT_EQ(Parse({"--lang", "de"}).Language, "de");
   EXPECT_EQ(Parse({"--lang=fr"}).Language, "fr");
+  EXPECT_EQ(Parse({"--replay", "last"}).Replay, "last");
+  EXPECT_EQ(Parse({"--replay", "a b.tvr", "--windowed"}).Replay, "a b.tvr");
+  EXPECT_TRUE(Parse({"--to-end", "--replay", "x.tvr"}).ToEnd);
 
   struct TCase {
     std::vector<const char*> Args;
@@ -45,6 +48,9 @@ TEST(DesktopCommandLine, OptionsAndMistakes) {
       {{"--data-dir"}, "--data-dir needs a folder"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--data-dir="}, "unknown option --data-dir="},
+      {{"--replay"}, "--replay needs a file, or last"},
+      {{"--replay", ""}, "--replay needs a file, or last"},
+      {{"--to-end"}, "--to-end needs --replay"},
       {{"--windowd"}, "unknown option --windowd"},
       {{"--lang"}, "--lang needs a language code"},
       {{"--lang", ""}, "--lang needs a language code"},
