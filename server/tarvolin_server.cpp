@@ -106,8 +106,10 @@ void Error(httplib::Response& response, int status, const std::string& reason) {
 }
 
 std::optional<std::string_view> Parameter(const httplib::Request& request, const char* name) {
-  if (!request.has_param(name)) return std::nullopt;
-  return std::string_view(request.get_param_value(name));
+  // a view into the request's own parameters, which outlive the handler's checks
+  const auto found = request.params.find(name);
+  if (found == request.params.end()) return std::nullopt;
+  return std::string_view(found->second);
 }
 
 // Runs a handler's database work; a lost connection is tried once more on a fresh one.
@@ -151,8 +153,9 @@ int main(int argc, char** argv) {
   }
   if (migrateOnly) return 0;
 
-  server::TRateLimiter submitsPerAddress(options.SubmitsPerAddress, options.SubmitsPerAddress / 6);
-  server::TRateLimiter submitsPerToken(options.SubmitsPerToken, options.SubmitsPerToken / 6);
+  // a player may send a few games at once (a queue kept while offline), then one now and then
+  server::TRateLimiter submitsPerAddress(options.SubmitsPerAddress, options.SubmitsPerAddress / 2);
+  server::TRateLimiter submitsPerToken(options.SubmitsPerToken, options.SubmitsPerToken / 2);
   server::TRateLimiter readsPerAddress(options.ReadsPerAddress, options.ReadsPerAddress / 6);
 
   httplib::Server http;
