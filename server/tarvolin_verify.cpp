@@ -30,7 +30,9 @@ void RequestStop(int) { StopRequested = true; }
 struct TOptions {
   std::string Database;
   std::filesystem::path Verifier;
-  int LeaseSeconds = 120;
+  // longer than a verification may take (the wall limit), so a live worker keeps its job; were
+  // it shorter, a second worker would verify the same record, but only one verdict is stored
+  int LeaseSeconds = 150;
   bool UntilIdle = false;
   server::TVerifierLimits Limits;
 };
@@ -67,8 +69,6 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
   if (options.Database.empty() || options.LeaseSeconds < 1 || options.Limits.CpuSeconds < 1) {
     return false;
   }
-  // the lease outlasts the longest a verification may take, so a live worker keeps its job
-  options.LeaseSeconds = std::max(options.LeaseSeconds, options.Limits.WallSeconds + 10);
   return true;
 }
 
