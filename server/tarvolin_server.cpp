@@ -133,6 +133,22 @@ void WithDatabase(httplib::Response& response, Work work) {
   }
 }
 
+// The tag of a file of the web bundle: its size and time of change; nullopt for no such file.
+std::optional<std::string> SiteFileTag(const std::filesystem::path& site, const std::string& path) {
+  if (path.empty() || path.front() != '/' || path.find("..") != std::string::npos) {
+    return std::nullopt;
+  }
+  std::filesystem::path file = site / path.substr(1);
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) file /= "index.html";
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  const auto changed = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return "\"" + std::to_string(size) + "-" +
+         std::to_string(changed.time_since_epoch().count()) + "\"";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,9 +297,29 @@ int main(int argc, char** argv) {
     });
   });
 
-  if (!options.Site.empty() && !http.set_mount_point("/", options.Site.string())) {
-    std::cerr << "tarvolin-server: cannot serve " << options.Site << "\n";
-    return 2;
+  if (!options.Site.empty()) {
+    if (!http.set_mount_point("/", options.Site.string())) {
+      std::cerr << "tarvolin-server: cannot serve " << options.Site << "\n";
+      return 2;
+    }
+    // the bundle's names carry no digest, so browsers ask again each time and get a 304 when
+    // the file's tag still matches; cpp-httplib compresses the text files for gzip clients
+    http.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+      if (request.method != "GET" || request.path.starts_with("/api/")) {
+        return httplib::Server::HandlerResponse::Unhandled;
+      }
+      const auto tag = SiteFileTag(options.Site, request.path);
+      if (tag && request.get_header_value("If-None-Match") == *tag) {
+        response.status = 304;
+        response.set_header("ETag", *tag);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_file_request_handler([&](const httplib::Request& request, httplib::Response& response) {
+      if (const auto tag = SiteFileTag(options.Site, request.path)) response.set_header("ETag", *tag);
+      response.set_header("Cache-Control", "no-cache");
+    });
   }
 
   // Ctrl+C and SIGTERM end the server: a thread waits for them and stops the listener

@@ -297,6 +297,39 @@ class LimitsTest(unittest.TestCase):
         self.assertNotIn(b"202", answer.split(b"\r\n")[0])
 
 
+class SiteTest(unittest.TestCase):
+    def tearDown(self):
+        SITE.stop_server()
+        SITE.start_server()
+
+    def test_the_web_bundle_is_served_compressed_with_tags(self):
+        site = os.path.join(SCRATCH, "site")
+        os.makedirs(site, exist_ok=True)
+        with open(os.path.join(site, "index.html"), "w") as out:
+            out.write("<!doctype html><title>TARVOLIN</title>" + "<p>board</p>" * 200)
+        SITE.stop_server()
+        SITE.start_server("--site", site)
+
+        def get(path, headers):
+            connection = http.client.HTTPConnection("127.0.0.1", PORT, timeout=10)
+            connection.request("GET", path, headers=headers)
+            response = connection.getresponse()
+            body = response.read()
+            connection.close()
+            return response, body
+
+        first, body = get("/", {"Accept-Encoding": "gzip"})
+        self.assertEqual(first.status, 200)
+        self.assertEqual(first.getheader("Content-Encoding"), "gzip")
+        self.assertLess(len(body), 2400)
+        tag = first.getheader("ETag")
+        self.assertTrue(tag)
+        again, body = get("/index.html", {"If-None-Match": tag})
+        self.assertEqual((again.status, body), (304, b""))
+        self.assertIn(get("/../server_test.py", {})[0].status, (400, 404))
+        self.assertEqual(request("GET", "/api/v1/health")[0], 200)  # the API is not shadowed
+
+
 class FaultsTest(unittest.TestCase):
     def setUp(self):
         clear_tables()
