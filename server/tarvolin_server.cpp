@@ -9,6 +9,8 @@
 #include <httplib.h>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <thread>
 
@@ -33,16 +35,19 @@ struct TOptions {
   double SubmitsPerAddress = 30;
   double SubmitsPerToken = 10;
   double ReadsPerAddress = 6000;
+  double BoardCacheSeconds = 1;
 };
 
 void PrintUsage() {
   std::cerr << "usage: tarvolin-server --db CONNINFO [--bind ADDRESS] [--port PORT] [--threads N]\n"
                "                       [--migrations DIR] [--site DIR]\n"
                "                       [--submit-rate N] [--token-rate N] [--read-rate N]\n"
+               "                       [--board-cache SECONDS] [--migrate-only]\n"
                "  --site         serve this folder (the web bundle) at /\n"
                "  --submit-rate  submissions a minute per address (0: no limit)\n"
                "  --token-rate   submissions a minute per install token (0: no limit)\n"
                "  --read-rate    reads a minute per address (0: no limit)\n"
+               "  --board-cache  seconds a board page is answered from memory (0: never)\n"
                "  --migrate-only apply the migrations and end\n";
 }
 
@@ -68,6 +73,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
       options.SubmitsPerToken = std::atof(argv[++i]);
     } else if (option == "--read-rate" && hasValue) {
       options.ReadsPerAddress = std::atof(argv[++i]);
+    } else if (option == "--board-cache" && hasValue) {
+      options.BoardCacheSeconds = std::atof(argv[++i]);
     } else if (option == "--migrate-only") {
       migrateOnly = true;
     } else {
@@ -80,6 +87,32 @@ bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
 }
 
 const TOptions* Options = nullptr;
+
+// Board pages as last answered, kept for a second: at thousands of reads a second the database
+// sees one query per page and second, and a board is at most a second behind.
+class TPageCache {
+ public:
+  static constexpr std::size_t MaxPages = 10'000;
+  explicit TPageCache(double keepSeconds) : KeepSeconds(keepSeconds) {}
+
+  std::optional<std::string> Find(const std::string& key, double now) {
+    if (KeepSeconds <= 0) return std::nullopt;
+    const std::lock_guard guard(Lock);
+    const auto found = Pages.find(key);
+    if (found == Pages.end() || now - found->second.first > KeepSeconds) return std::nullopt;
+    return found->second.second;
+  }
+  void Keep(const std::string& key, std::string page, double now) {
+    const std::lock_guard guard(Lock);
+    if (Pages.size() >= MaxPages) Pages.clear();
+    Pages[key] = {now, std::move(page)};
+  }
+
+ private:
+  double KeepSeconds;
+  std::mutex Lock;
+  std::unordered_map<std::string, std::pair<double, std::string>> Pages;
+};
 
 // Each of the server's threads keeps one connection, made again when the database went away.
 thread_local std::unique_ptr<pqxx::connection> ThreadConnection;
@@ -174,9 +207,12 @@ int main(int argc, char** argv) {
   server::TRateLimiter submitsPerToken(options.SubmitsPerToken, options.SubmitsPerToken / 2);
   server::TRateLimiter readsPerAddress(options.ReadsPerAddress, options.ReadsPerAddress / 6);
 
+  TPageCache pages(options.BoardCacheSeconds);
   httplib::Server http;
   const int threads = options.Threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // headers and body leave in separate writes: without this, each answer waits for a delayed ack
+  http.set_tcp_nodelay(true);
   http.set_payload_max_length(server::MaxRecordBytes);
   http.set_read_timeout(ReadTimeout);
   http.set_write_timeout(WriteTimeout);
@@ -273,8 +309,18 @@ int main(int argc, char** argv) {
                                                Parameter(request, "limit"),
                                                Parameter(request, "offset"));
     if (!query) return Error(response, 400, query.Error);
+    const std::string key = std::to_string(*gameType.Value) + "/" +
+                            std::to_string(static_cast<int>(query.Value->Period)) + "/" +
+                            std::to_string(query.Value->Limit) + "/" +
+                            std::to_string(query.Value->Offset);
+    if (auto page = pages.Find(key, Now())) {
+      return response.set_content(std::move(*page), "application/json");
+    }
     WithDatabase(response, [&](pqxx::connection& connection) {
-      Json(response, 200, server::Leaderboard(connection, *gameType.Value, *query.Value));
+      const std::string page =
+          server::Leaderboard(connection, *gameType.Value, *query.Value).dump();
+      pages.Keep(key, page, Now());
+      response.set_content(page, "application/json");
     });
   });
 
