@@ -24,7 +24,9 @@ inline constexpr int FirstGameType = 0;
 inline constexpr int LastGameType = 7;
 inline constexpr int DefaultBoardLimit = 20;
 inline constexpr int MaxBoardLimit = 100;
-inline constexpr int MaxBoardOffset = 1'000'000;
+// deeper pages cost the database a scan of every entry above them; the around view reaches any
+// entry's neighbourhood instead
+inline constexpr int MaxBoardOffset = 10'000;
 // How many entries the around view shows on each side of the one asked for.
 inline constexpr int AroundSpan = 5;
 

@@ -249,6 +249,7 @@ class ApiTest(unittest.TestCase):
             ("GET", "/api/v1/leaderboards/1?period=year", None, 400, "period"),
             ("GET", "/api/v1/leaderboards/1?limit=1000", None, 400, "limit"),
             ("GET", "/api/v1/leaderboards/1?offset=-4", None, 400, "offset"),
+            ("GET", "/api/v1/leaderboards/1?offset=10001", None, 400, "offset"),
             ("GET", "/api/v1/leaderboards/1/around/" + "0" * 32, None, 404, "not on this board"),
         ]
         for method, path, body, expected, reason in cases:
