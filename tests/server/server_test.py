@@ -101,7 +101,9 @@ class TSite:
     def start_server(self, *extra):
         self.server = subprocess.Popen(
             [os.path.join(BUILD, "tarvolin-server"), "--db", DB, "--port", str(PORT),
-             "--threads", "8", "--board-cache", "0", *extra], stdout=subprocess.DEVNULL)
+             "--threads", "8", "--board-cache", "0",
+             # no limits but where a test sets them (a later option wins)
+             "--submit-rate", "0", "--token-rate", "0", "--read-rate", "0", *extra], stdout=subprocess.DEVNULL)
         for _ in range(100):
             if request("GET", "/api/v1/health")[0] == 200:
                 return
