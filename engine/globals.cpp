@@ -39,6 +39,7 @@ void ResetSharedGlobals() {
   WinnerNames = {};
   WinnerScores = {};
   RandomState = UnseededRandomState;
+  GamesStarted = 0;
 }
 
 void InitSharedGlobals() {
@@ -82,4 +83,12 @@ int32_t Random(int32_t n) {
   uint32_t value = NextRandom32();
   while (value < limit) value = NextRandom32();
   return static_cast<int32_t>(value % range);
+}
+
+uint64_t RandomGeneratorState() {
+  return RandomState;
+}
+
+void SetRandomGeneratorState(uint64_t state) {
+  RandomState = state;
 }

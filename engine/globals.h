@@ -76,3 +76,9 @@ inline void ForgetClick() {
 void RandomSeed(uint64_t seed);
 // A uniformly drawn integer 0..n - 1; 0 when n < 1.
 int32_t Random(int32_t n);
+// The generator's whole state: a replay puts it back to go on exactly where a game went on.
+uint64_t RandomGeneratorState();
+void SetRandomGeneratorState(uint64_t state);
+
+// START actions since program start; a recorder notices a new game by it.
+inline uint32_t GamesStarted = 0;

@@ -58,6 +58,7 @@ void THeadlessGame::RunTo(int32_t tickCount) {
 }
 
 void THeadlessGame::Deliver(const TInputEvent& event) {
+  if (BeforeInput) BeforeInput(event);
   DeliverInput(Form, event);
 }
 

@@ -79,4 +79,6 @@ class THeadlessGame {
   TForm1 Form;
   // Called after every tick that ran, for golden traces.
   std::function<void()> AfterTick;
+  // Called with every input event right before it goes through the door (a recorder).
+  std::function<void(const TInputEvent&)> BeforeInput;
 };

@@ -44,6 +44,10 @@ int RunScript(std::istream& script, std::string_view scriptName, TRunTrace* trac
 }  // namespace
 
 int RunnerMain(int argc, char** argv, TRunTrace* trace) {
+  if (argc >= 2 && IsReplayTool(argv[1])) {
+    FindArtBesideThisProgram(argv[0]);
+    return ReplayToolMain(argc, argv);
+  }
   if (argc != 2) {
     std::cerr << "usage: tarvolin-headless SCRIPT   (a file, or - for standard input)\n";
     return ExitBadLine;

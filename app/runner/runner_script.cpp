@@ -64,7 +64,7 @@ struct TSyntax {
   std::string_view Usage;
 };
 
-constexpr std::array<TSyntax, 10> Commands = {{
+constexpr std::array<TSyntax, 12> Commands = {{
     {"seed", TCommandKind::Seed, 1, 1, "seed N"},
     {"move", TCommandKind::Move, 2, 2, "move X Y"},
     {"press", TCommandKind::Press, 1, 2, "press left|right|middle [ctrl]"},
@@ -75,6 +75,8 @@ constexpr std::array<TSyntax, 10> Commands = {{
     {"state", TCommandKind::State, 1, 1, "state FILE"},
     {"frame", TCommandKind::Frame, 1, 1, "frame FILE"},
     {"bot", TCommandKind::Bot, 1, 1, "bot N"},
+    {"record", TCommandKind::Record, 1, 1, "record FILE"},
+    {"replay", TCommandKind::Replay, 1, 1, "replay FILE"},
 }};
 
 constexpr int64_t Int32Min = std::numeric_limits<int32_t>::min();
@@ -151,6 +153,8 @@ bool ParseArguments(const TWords& words, TCommand& command, std::string& problem
       return number(1, 0, Int32Max, command.First);
     case TCommandKind::State:
     case TCommandKind::Frame:
+    case TCommandKind::Record:
+    case TCommandKind::Replay:
       command.File = std::string(words.Word[1]);
       return true;
   }
@@ -222,7 +226,13 @@ int ScriptEvents(const TCommand& command, TScriptEvents& events) {
 }  // namespace
 
 TRunner::TRunner(TRunTrace* trace) : trace_(trace) {
-  if (trace_ != nullptr) game_.AfterTick = [this] { trace_->Tick(StateJson(game_.Backend)); };
+  game_.BeforeInput = [this](const TInputEvent& event) {
+    if (!replaying_) recorder_.NoteInput(event);
+  };
+  game_.AfterTick = [this] {
+    if (!replaying_) recorder_.AfterTick(game_.Form);
+    if (trace_ != nullptr) trace_->Tick(StateJson(game_.Backend));
+  };
 }
 
 std::string TRunner::Run(const TCommand& command) {
@@ -271,6 +281,10 @@ std::string TRunner::Run(const TCommand& command) {
     case TCommandKind::Bot:
       bot_.Play(game_, command.First);
       return {};
+    case TCommandKind::Record:
+      return RecordTo(command.File);
+    case TCommandKind::Replay:
+      return ReplayFrom(command.File);
   }
   return {};
 }

@@ -11,8 +11,11 @@
 #include "app/harness/headless_game.h"
 #include "app/runner/runner.h"
 #include "app/runner/runner_bot.h"
+#include "app/replay/recorder.h"
 
-enum class TCommandKind { Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot };
+enum class TCommandKind {
+  Seed, Move, Press, Release, Click, Tick, RunTo, State, Frame, Bot, Record, Replay
+};
 
 struct TCommand {
   TCommandKind Kind = TCommandKind::Tick;
@@ -48,13 +51,21 @@ class TRunner {
     game_.Restart();
     bot_ = TBot();
   }
+  // Every game the runner plays is recorded as an app records it (`record FILE`).
+  TRecorder& Recorder() { return recorder_; }
 
  private:
   void RunTicks(int64_t count) {
     for (int64_t i = 0; i < count && !game_.Ended(); ++i) game_.Tick();
   }
 
+  // `record FILE` and `replay FILE` (runner_replay.cpp).
+  std::string RecordTo(const std::string& file);
+  std::string ReplayFrom(const std::string& file);
+
   TRunTrace* trace_;
   THeadlessGame game_;
   TBot bot_;
+  TRecorder recorder_;
+  bool replaying_ = false;  // the player drives the game: nothing is recorded
 };

@@ -90,6 +90,8 @@ class TForm1 {
   // A left release from now on is not followed by the click of an earlier press (a desktop pause
   // swallows clicks).
   void ForgetLeftPress() { leftPressWaiting_ = false; }
+  // A left press reached the form and its release will be followed by the click.
+  bool LeftPressWaiting() const { return leftPressWaiting_; }
   // The shown frame dimmed with the pause notice over it, flipped; the next tick draws over it.
   void ShowPausePicture();
   // No request waiting, no left press waiting for its click: as the form was created.

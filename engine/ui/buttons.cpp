@@ -37,6 +37,7 @@ void StartAction() {
   NewGame();
   Screen = ScreenGame;
   GameRunning = 1;
+  ++GamesStarted;
 }
 
 // Checked in this order of ids; at most one matches.
