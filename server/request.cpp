@@ -5,6 +5,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "app/replay/record.h"
 #include "engine/ui/winner_entry.h"
 
 namespace server {
@@ -100,6 +101,16 @@ TChecked<std::size_t> CheckRecordSize(std::size_t size) {
                                        " bytes");
   }
   return TChecked<std::size_t>::Ok(size);
+}
+
+TChecked<int> CheckRecordBytes(std::span<const std::uint8_t> bytes) {
+  const auto size = CheckRecordSize(bytes.size());
+  if (!size) return TChecked<int>::Fail(size.Error);
+  TDecodedRecord record;
+  const TRecordError error = DecodeRecord(bytes, record);
+  if (!error.Ok()) return TChecked<int>::Fail("record: " + error.What);
+  // the boards count from 0, the game's types from 1
+  return TChecked<int>::Ok(record.Header.GameMode - 1);
 }
 
 TChecked<TBoardQuery> CheckBoardQuery(std::optional<std::string_view> period,

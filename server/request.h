@@ -47,6 +47,9 @@ TChecked<std::string> CheckToken(std::string_view token);
 TChecked<std::string> CheckReplayId(std::string_view id);
 TChecked<int> CheckGameType(std::string_view text);
 TChecked<std::size_t> CheckRecordSize(std::size_t size);
+// The bytes are a record the game reads (format, rules version, checksum, values): yields its
+// game type as the boards number it; the reason names what is wrong. Replaying is the worker's.
+TChecked<int> CheckRecordBytes(std::span<const std::uint8_t> bytes);
 
 enum class TPeriod { All, Week };
 struct TBoardQuery {

@@ -257,6 +257,9 @@ int main(int argc, char** argv) {
     if (!token) return Error(response, 400, token.Error);
     const auto size = server::CheckRecordSize(request.body.size());
     if (!size) return Error(response, request.body.empty() ? 400 : 413, size.Error);
+    const auto record = server::CheckRecordBytes(
+        {reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()});
+    if (!record) return Error(response, 400, record.Error);
     if (!submitsPerToken.Allow(*token.Value, Now())) {
       response.set_header("Retry-After", "10");
       return Error(response, 429, "too many submissions from this install");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "server/rate_limit.h"
+#include "tests/support/recorded_games.h"
 
 namespace server {
 namespace {
@@ -83,6 +84,51 @@ TEST(ServerRequest, RecordSizeAndBoardQueries) {
   EXPECT_FALSE(CheckBoardQuery(std::nullopt, "", std::nullopt));
   EXPECT_FALSE(CheckBoardQuery(std::nullopt, std::nullopt, "-1"));
   EXPECT_FALSE(CheckBoardQuery(std::nullopt, std::nullopt, "1000001"));
+}
+
+// A real record: the bot plays on board 4 with the rules alone, and the game is closed as left.
+std::vector<uint8_t> BotRecord() {
+  TGameOptions options;
+  options.RulesOnly = true;
+  TRecordingGame game(3, options);
+  game.Load();
+  game.ChooseBoard(4);
+  game.Bot(1500);
+  game.Recorder.CloseAsLeft();
+  const auto bytes = game.Recorder.FinishedRecord();
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(ServerRequest, OnlyRecordsTheGameReadsAreTaken) {
+  const std::vector<uint8_t> record = BotRecord();
+  const auto taken = CheckRecordBytes(record);
+  ASSERT_TRUE(taken) << taken.Error;
+  EXPECT_EQ(*taken.Value, 3);  // board 4 of the game is board 3 of the leaderboard
+
+  struct TCase {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* ReasonHolds;
+  };
+  std::vector<uint8_t> flipped = record;
+  flipped[flipped.size() / 2] ^= 0x20;
+  std::vector<uint8_t> newerRules = record;
+  newerRules[5] = 99;  // the rules version, after the magic and the format version
+  const TCase cases[] = {
+      {"empty", {}, "empty"},
+      {"not a record", {'G', 'I', 'F', '8', '9', 'a'}, "record: "},
+      {"cut short", {record.begin(), record.begin() + static_cast<long>(record.size() / 2)},
+       "record: "},
+      {"a byte changed", flipped, "record: "},
+      {"other rules", newerRules, "record: "},
+      {"too large", std::vector<uint8_t>(MaxRecordBytes + 1, 0), "larger than"},
+  };
+  for (const auto& item : cases) {
+    const auto refused = CheckRecordBytes(item.Bytes);
+    EXPECT_FALSE(refused) << item.What;
+    EXPECT_NE(refused.Error.find(item.ReasonHolds), std::string::npos)
+        << item.What << ": " << refused.Error;
+  }
 }
 
 // The verifier's answers, as `tarvolin-headless --verify` prints them.
