@@ -22,6 +22,7 @@ BUILD = os.path.abspath(os.environ.get("BUILD", os.path.join(ROOT, "build")))
 CLUSTER = os.path.join(ROOT, "build-server", "test-pg")
 PG_PORT = int(os.environ.get("TARVOLIN_TEST_PG_PORT", "55491"))
 PORT = int(os.environ.get("TARVOLIN_TEST_PORT", "18491"))
+LOGS = os.path.join(ROOT, "build-server", "test-logs")
 SCRATCH = tempfile.mkdtemp(prefix="tarvolin-server-test-")
 TOKEN_A = "tokenA-0123456789abcdef"
 TOKEN_B = "tokenB-0123456789abcdef"
@@ -117,8 +118,12 @@ class TSite:
             self.server = None
 
     def start_worker(self, *extra):
+        # what the workers say while the database is away goes to build-server/test-logs/
+        os.makedirs(LOGS, exist_ok=True)
+        log = open(os.path.join(LOGS, f"worker-{len(self.workers)}.log"), "a")
         worker = subprocess.Popen([os.path.join(BUILD, "tarvolin-verify"), "--db", DB, *extra],
-                                  stdout=subprocess.DEVNULL)
+                                  stdout=log, stderr=log)
+        log.close()
         self.workers.append(worker)
         return worker
 
