@@ -16,6 +16,7 @@ import tempfile
 import threading
 import time
 import unittest
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.abspath(os.environ.get("BUILD", os.path.join(ROOT, "build")))
@@ -90,6 +91,47 @@ def verify_file(data):
     answer = subprocess.run([os.path.join(BUILD, "tarvolin-headless"), "--verify", path],
                             capture_output=True, text=True)
     return answer.returncode, json.loads(answer.stdout.splitlines()[0])
+
+
+def read_varint(data, at):
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        value |= (byte & 0x7F) << shift
+        at += 1
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def varint(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out.append(byte | 0x80)
+        else:
+            out.append(byte)
+            return bytes(out)
+
+
+def with_claimed_score(data, score):
+    """The record with another claimed score and a checksum made anew (docs/replay-format.md):
+    a record that reads well but claims what its game did not reach."""
+    at = 4  # magic
+    for _ in range(3):  # format version, rules version, game type
+        _, at = read_varint(data, at)
+    at += 8  # random state
+    _, at = read_varint(data, at)  # start tick
+    at += 1  # sound switch
+    for _ in range(4):  # sound level, light level, pointer x and y
+        _, at = read_varint(data, at)
+    at += 2  # buttons, end
+    _, at = read_varint(data, at)  # ticks
+    _, end = read_varint(data, at)  # the score, zigzag
+    forged = data[:at] + varint(score * 2) + data[end:-4]
+    return forged + zlib.crc32(forged).to_bytes(4, "little")
 
 
 class TSite:
@@ -225,19 +267,30 @@ class ApiTest(unittest.TestCase):
                               reverse=True)
             self.assertEqual([entry["Score"] for entry in board["entries"]], expected)
 
-    def test_a_damaged_or_false_claim_is_rejected_with_its_reason(self):
+    def test_a_damaged_record_is_refused_with_its_reason(self):
         game = bytearray(record(5, 2000))
         game[len(game) // 2] ^= 0x55  # a flipped byte: the record no longer checks
         status, answer = submit(bytes(game))
-        if status == 400:  # the server already refuses what does not decode
-            self.assertIn("record", answer["error"])
-            return
+        self.assertEqual(status, 400, answer)
+        self.assertIn("record: ", answer["error"])
+        self.assertEqual(sql("SELECT count(*) FROM replays"), [["0"]])
+
+    def test_a_false_claim_is_rejected_and_kept_with_its_reason(self):
+        game = record(6, 2500)
+        own = verify_file(game)[1]
+        forged = with_claimed_score(game, own["Score"] + 5000)
+        self.assertEqual(verify_file(forged)[0], 3)  # the verifier's own word: a mismatch
+        status, answer = submit(forged)
         self.assertEqual(status, 202, answer)
         SITE.drain()
         status, rejected = request("GET", f"/api/v1/replays/{answer['id']}")
         self.assertEqual(rejected["status"], "rejected")
         self.assertTrue(rejected["reason"])
-        self.assertEqual(sql("SELECT count(*) FROM board_best"), [["0"]])
+        self.assertEqual(rejected["claimed"]["Score"], own["Score"] + 5000)
+        self.assertEqual(rejected["Score"], own["Score"])
+        self.assertEqual(request("GET", f"/api/v1/leaderboards/{own['GameType']}")[1]["entries"], [])
+        # the record stays watchable, so anyone can see what it claimed
+        self.assertEqual(request("GET", f"/api/v1/replays/{answer['id']}/file"), (200, forged))
 
     def test_bad_requests_get_a_reason(self):
         game = record(1, 3000)
@@ -247,6 +300,8 @@ class ApiTest(unittest.TestCase):
             ("POST", "/api/v1/replays?name=ANNA&token=short", game, 400, "token"),
             ("POST", "/api/v1/replays?name=ANNA", game, 400, "token"),
             ("POST", "/api/v1/replays?name=ANNA&token=" + TOKEN_A, b"", 400, "empty"),
+            ("POST", "/api/v1/replays?name=ANNA&token=" + TOKEN_A, b"GIF89a" * 20, 400, "record"),
+            ("POST", "/api/v1/replays?name=ANNA&token=" + TOKEN_A, game[:-1], 400, "record"),
             ("POST", "/api/v1/replays?name=ANNA&token=" + TOKEN_A, b"\0" * (256 * 1024 + 1), 413,
              None),
             ("GET", "/api/v1/replays/xyz", None, 400, "id"),
