@@ -37,9 +37,12 @@ case "${1:-}" in
       as_owner "$bin/initdb" -D "$dir/data" -U tarvolin --auth=trust -E UTF8 --no-locale \
         >"$dir/initdb.log"
     fi
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgresql.log" -w -t 60 \
-      -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c max_connections=200" \
-      start >/dev/null
+    # a cluster that runs already is left running
+    if ! as_owner "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+      as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgresql.log" -w -t 60 \
+        -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c max_connections=200" \
+        start >/dev/null
+    fi
     if ! as_owner "$bin/psql" "$(url "$port") dbname=postgres" -tAc \
         "SELECT 1 FROM pg_database WHERE datname = 'tarvolin'" | grep -q 1; then
       as_owner "$bin/createdb" -h 127.0.0.1 -p "$port" -U tarvolin tarvolin

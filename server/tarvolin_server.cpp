@@ -89,29 +89,50 @@ bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
 const TOptions* Options = nullptr;
 
 // Board pages as last answered, kept for a second: at thousands of reads a second the database
-// sees one query per page and second, and a board is at most a second behind.
+// sees one query per page and second, and a board is at most a second behind. When a page grows
+// old, one request asks the database again while the others still get the old page, so the
+// reads never all wait on the database at once.
 class TPageCache {
  public:
   static constexpr std::size_t MaxPages = 10'000;
+  // an old page is answered while its refresh runs, but never one older than this
+  static constexpr double StaleLimit = 10.0;
   explicit TPageCache(double keepSeconds) : KeepSeconds(keepSeconds) {}
 
+  // The page to answer with, or nullopt when this request is to ask the database and Keep it.
   std::optional<std::string> Find(const std::string& key, double now) {
     if (KeepSeconds <= 0) return std::nullopt;
     const std::lock_guard guard(Lock);
     const auto found = Pages.find(key);
-    if (found == Pages.end() || now - found->second.first > KeepSeconds) return std::nullopt;
-    return found->second.second;
+    if (found == Pages.end()) return std::nullopt;
+    TPage& page = found->second;
+    const double age = now - page.Made;
+    if (age <= KeepSeconds) return page.Text;
+    if (page.Refreshing && age <= StaleLimit) return page.Text;
+    page.Refreshing = true;
+    return std::nullopt;
   }
-  void Keep(const std::string& key, std::string page, double now) {
+  void Keep(const std::string& key, std::string text, double now) {
+    if (KeepSeconds <= 0) return;
     const std::lock_guard guard(Lock);
     if (Pages.size() >= MaxPages) Pages.clear();
-    Pages[key] = {now, std::move(page)};
+    Pages[key] = {now, std::move(text), false};
+  }
+  // The refresh failed: the next request tries again.
+  void Forget(const std::string& key) {
+    const std::lock_guard guard(Lock);
+    Pages.erase(key);
   }
 
  private:
+  struct TPage {
+    double Made = 0;
+    std::string Text;
+    bool Refreshing = false;
+  };
   double KeepSeconds;
   std::mutex Lock;
-  std::unordered_map<std::string, std::pair<double, std::string>> Pages;
+  std::unordered_map<std::string, TPage> Pages;
 };
 
 // Each of the server's threads keeps one connection, made again when the database went away.
@@ -319,12 +340,15 @@ int main(int argc, char** argv) {
     if (auto page = pages.Find(key, Now())) {
       return response.set_content(std::move(*page), "application/json");
     }
+    bool answered = false;
     WithDatabase(response, [&](pqxx::connection& connection) {
       const std::string page =
           server::Leaderboard(connection, *gameType.Value, *query.Value).dump();
       pages.Keep(key, page, Now());
       response.set_content(page, "application/json");
+      answered = true;
     });
+    if (!answered) pages.Forget(key);
   });
 
   http.Get(R"(/api/v1/leaderboards/([^/]+)/around/([^/]+))", [&](const httplib::Request& request,

@@ -44,35 +44,31 @@ wrk -t2 -c32 -d"${seconds}s" --latency -s bench/server/reads.lua "http://127.0.0
   grep -E "Requests/sec|50%|99%|Non-2xx|Socket errors"
 
 # real records for the submissions and the workers: the runner's bot plays them
-records=${RECORDS:-200}
-echo "== making $records records"
+# (kept in build-server/bench-records/ for the next run)
+records=${RECORDS:-100}
+kept=build-server/bench-records
+mkdir -p "$kept"
+echo "== $records records"
 for i in $(seq "$records"); do
+  [ -f "$kept/game-$i.tvr" ] && continue
   printf 'seed %d\nrun-to 11\nbot %d\nrecord %s/game-%d.tvr\n' "$((1000 + i))" "$((1500 + i % 700))" \
-    "$scratch" "$i" >"$scratch/game-$i.txt"
+    "$kept" "$i" >"$scratch/game-$i.txt"
   "$build/tarvolin-headless" "$scratch/game-$i.txt" >/dev/null
 done
 psql "$db" -q -c "DELETE FROM verify_jobs; DELETE FROM board_best WHERE token LIKE 'bench-%';
   DELETE FROM replays WHERE token LIKE 'bench-%'"
 
-echo "== submissions while reading: each record once, 4 senders, reads at the same time"
+echo "== submissions while reading: each record once, 4 senders on kept-alive connections"
 wrk -t1 -c16 -d"${seconds}s" --latency -s bench/server/reads.lua "http://127.0.0.1:$port" \
   >"$scratch/reads.txt" &
 reads_pid=$!
-started=$(date +%s.%N)
-ls "$scratch"/game-*.tvr | xargs -P 4 -I{} sh -c \
-  'curl -s -o /dev/null -w "%{http_code}\n" --data-binary @{} \
-     "http://127.0.0.1:'"$port"'/api/v1/replays?name=BENCH&token=bench-$(basename {} .tvr)-000000000"' \
-  >"$scratch/codes.txt"
-ended=$(date +%s.%N)
-accepted=$(grep -c '^202$' "$scratch/codes.txt" || true)
-echo "accepted $accepted of $records in $(echo "$ended - $started" | bc) s:" \
-  "$(echo "scale=1; $accepted / ($ended - $started)" | bc) submissions/s"
+python3 bench/server/submit.py "$port" 4 $(seq -f "$kept/game-%g.tvr" "$records")
+accepted=$(psql "$db" -tAc "SELECT count(*) FROM verify_jobs")
 wait "$reads_pid"
 grep -E "Requests/sec|50%|99%" "$scratch/reads.txt" | sed 's/^/  reads meanwhile: /'
 
 echo "== one worker on one core verifies the $accepted queued records"
-started=$(date +%s.%N)
-taskset -c 0 "$build/tarvolin-verify" --db "$db" --until-idle >/dev/null
-ended=$(date +%s.%N)
-echo "$(echo "scale=1; $accepted / ($ended - $started)" | bc) verifications/s per worker core"
+# the CPU time the worker and its verifier children take: a figure the machine's load leaves be
+TIMEFORMAT="%R s wall, %U s user, %S s system"
+time taskset -c 0 "$build/tarvolin-verify" --db "$db" --until-idle >/dev/null
 psql "$db" -tAc "SELECT status, count(*) FROM replays WHERE token LIKE 'bench-%' GROUP BY status"

@@ -1,5 +1,5 @@
 // Fuzzes the leaderboard server's request checks and its reading of the verifier's answer: any
-// query values and any answer line are refused with a reason or accepted as something valid,
+// query values, upload and answer line are refused with a reason or accepted as something valid,
 // and nothing the verifier says can rank a record whose replay differs from its claim.
 #include <algorithm>
 #include <cstdint>
@@ -65,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Finding("a board query out of range was accepted");
   }
   (void)server::CheckBoardQuery(std::nullopt, lines[5], std::nullopt);
+
+  // the whole input as an uploaded body: refused with a reason, or a record of a board
+  const auto body = server::CheckRecordBytes({data, size});
+  if (body ? (*body.Value < server::FirstGameType || *body.Value > server::LastGameType)
+           : body.Error.empty()) {
+    Finding("an upload was taken for no board, or refused without a reason");
+  }
 
   const int status = rest.empty() ? 0 : static_cast<unsigned char>(rest.front()) % 5;
   const auto outcome = server::ReadVerifierAnswer(rest.empty() ? rest : rest.substr(1), status);
