@@ -1,7 +1,10 @@
 // tarvolin-server: the online leaderboard's HTTP API (/api/v1) on cpp-httplib and PostgreSQL.
 // Takes replays as they are, queues them for the workers (tarvolin-verify), serves their status,
 // their files and the boards, and, when given the web bundle, the game's page.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -22,13 +25,18 @@ namespace {
 constexpr auto ReadTimeout = std::chrono::seconds(5);
 constexpr auto WriteTimeout = std::chrono::seconds(5);
 constexpr auto KeepAliveTimeout = std::chrono::seconds(5);
-constexpr std::size_t KeepAliveRequests = 100;
+// a client's connection serves this many requests before it must connect again
+constexpr std::size_t KeepAliveRequests = 10'000;
+// connections the kernel holds for the server before it answers them: cpp-httplib listens with
+// a queue of 5, and a full queue drops the client's SYN, which comes again only a second later
+constexpr int ListenBacklog = 1024;
 
 struct TOptions {
   std::string Database;
   std::string Bind = "127.0.0.1";
   int Port = 8080;
-  int Threads = 16;
+  // each connection holds a thread while it is kept alive; each thread holds a database connection
+  int Threads = 64;
   std::filesystem::path Migrations = TARVOLIN_MIGRATIONS_DIR;
   std::filesystem::path Site;
   // requests a minute per address and per install token; 0 turns a limit off
@@ -201,6 +209,26 @@ std::optional<std::string> SiteFileTag(const std::filesystem::path& site, const 
   if (error) return std::nullopt;
   return "\"" + std::to_string(size) + "-" +
          std::to_string(changed.time_since_epoch().count()) + "\"";
+}
+
+// Gives the listening socket on port a longer queue (a second listen() on it only changes the
+// queue). cpp-httplib keeps its socket to itself, so it is found among the open descriptors.
+void LengthenListenQueue(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t addressLength = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) continue;
+    const int boundPort =
+        address.ss_family == AF_INET
+            ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
+            : address.ss_family == AF_INET6
+                  ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                  : -1;
+    if (boundPort == port) listen(fd, ListenBacklog);
+  }
 }
 
 }  // namespace
@@ -413,6 +441,7 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
+  LengthenListenQueue(options.Port);
   std::cout << "tarvolin-server: listening on http://" << options.Bind << ":" << options.Port
             << "/" << std::endl;
   http.listen_after_bind();
