@@ -34,7 +34,7 @@ fi
 psql "$db" -tAc "SELECT 'entries: ' || count(*) FROM board_best WHERE period_start = '-infinity'"
 psql "$db" -tAc "SELECT 'database: ' || pg_size_pretty(pg_database_size('tarvolin'))"
 
-"$build/tarvolin-server" --db "$db" --port "$port" --threads 16 --submit-rate 0 --token-rate 0 \
+"$build/tarvolin-server" --db "$db" --port "$port" --submit-rate 0 --token-rate 0 \
   --read-rate 0 >/dev/null &
 server_pid=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/api/v1/health" >/dev/null && break; sleep 0.2; done
