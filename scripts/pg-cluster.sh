@@ -39,9 +39,13 @@ case "${1:-}" in
     fi
     # a cluster that runs already is left running
     if ! as_owner "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
-      as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgresql.log" -w -t 60 \
-        -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c max_connections=200" \
-        start >/dev/null
+      if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/postgresql.log" -w -t 60 \
+          -o "-p $port -c listen_addresses=127.0.0.1 -c unix_socket_directories=$dir -c max_connections=200" \
+          start >/dev/null; then
+        echo "pg-cluster: PostgreSQL did not start on 127.0.0.1:$port; its log says:" >&2
+        tail -n 5 "$dir/postgresql.log" >&2
+        exit 1
+      fi
     fi
     if ! as_owner "$bin/psql" "$(url "$port") dbname=postgres" -tAc \
         "SELECT 1 FROM pg_database WHERE datname = 'tarvolin'" | grep -q 1; then
