@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libstb-dev
   libgtest-dev libbenchmark-dev
   libx11-dev desktop-file-utils appstream
+  libwebp-dev webp  # the runner's replay clips (WebPAnimEncoder); webp's tools look at a clip
 )
 # --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen, with
 # a small window manager to measure under; any other words are further packages to install

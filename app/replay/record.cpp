@@ -130,8 +130,10 @@ enum : uint8_t {
   CodeRequest = 10,
   CodeForgetLeftPress = 11,
   CodeForgetInput = 12,
-  CodeCount = 13,
+  CodeSmallMove = 13,  // a move of -8..7 pixels each way: both steps in the one byte after
+  CodeCount = 14,
 };
+constexpr int SmallStepBias = 8;
 constexpr uint8_t GapEscape = 15;
 constexpr int RequestKinds = 6;  // TGameRequest::Exit..Leave
 
@@ -209,11 +211,17 @@ bool TEventWriter::Add(const TRecordEvent& event) {
       code = CodeForgetInput;
       break;
   }
+  const int64_t dx = static_cast<int64_t>(event.Input.X) - x_;
+  const int64_t dy = static_cast<int64_t>(event.Input.Y) - y_;
+  const auto small = [](int64_t d) { return d >= -SmallStepBias && d < SmallStepBias; };
+  if (code == CodeMove && small(dx) && small(dy)) code = CodeSmallMove;
   out.Byte(static_cast<uint8_t>(code | (std::min<uint32_t>(gap, GapEscape) << 4)));
   if (gap >= GapEscape) out.Varint(gap);
+  if (code == CodeSmallMove)
+    out.Byte(static_cast<uint8_t>((dx + SmallStepBias) | (dy + SmallStepBias) << 4));
   if (code == CodeMove) {
-    out.Signed(static_cast<int64_t>(event.Input.X) - x_);
-    out.Signed(static_cast<int64_t>(event.Input.Y) - y_);
+    out.Signed(dx);
+    out.Signed(dy);
   }
   if (code == CodeRequest) {
     out.Byte(static_cast<uint8_t>(event.Request));
@@ -228,7 +236,7 @@ bool TEventWriter::Add(const TRecordEvent& event) {
   tick_ = event.Tick;
   lastWasMove_ = move;
   if (move) {
-    moveStart_ = start;
+    moveStart_ = start;  // a small move or a move
     moveTick_ = tickBefore;
     moveX_ = xBefore;
     moveY_ = yBefore;
@@ -323,10 +331,17 @@ bool TEventReader::Next(TRecordEvent& event) {
   if (code >= CodeCount) return false;
   event = {};
   event.Tick = tick_ + static_cast<uint32_t>(gap);
-  if (code == CodeMove) {
+  if (code == CodeMove || code == CodeSmallMove) {
     int64_t dx = 0;
     int64_t dy = 0;
-    if (!in.Signed(dx) || !in.Signed(dy)) return false;
+    if (code == CodeSmallMove) {
+      uint8_t steps = 0;
+      if (!in.Byte(steps)) return false;
+      dx = (steps & 0x0f) - SmallStepBias;
+      dy = (steps >> 4) - SmallStepBias;
+    } else if (!in.Signed(dx) || !in.Signed(dy)) {
+      return false;
+    }
     if (!InRange(x_ + dx) || !InRange(y_ + dy)) return false;
     x_ = static_cast<int32_t>(x_ + dx);
     y_ = static_cast<int32_t>(y_ + dy);
@@ -348,7 +363,7 @@ bool TEventReader::Next(TRecordEvent& event) {
       if (!in.Byte(letter)) return false;
       event.Letter = static_cast<char>(letter);
     }
-  } else {
+  } else if (code == CodeForgetLeftPress || code == CodeForgetInput) {
     event.What = code == CodeForgetLeftPress ? TRecordEvent::Kind::ForgetLeftPress
                                              : TRecordEvent::Kind::ForgetInput;
   }

@@ -74,7 +74,11 @@ struct TRecordEvent {
   TInputEvent Input;                             // Kind::Input
   TGameRequest Request = TGameRequest::Exit;     // Kind::Request
   char Letter = 0;                               // of TypeLetter
-  friend bool operator==(const TRecordEvent&, const TRecordEvent&) = default;
+  friend bool operator==(const TRecordEvent& a, const TRecordEvent& b) {
+    return a.Tick == b.Tick && a.What == b.What && a.Input.What == b.Input.What &&
+           a.Input.X == b.Input.X && a.Input.Y == b.Input.Y && a.Input.Button == b.Input.Button &&
+           a.Input.Ctrl == b.Input.Ctrl && a.Request == b.Request && a.Letter == b.Letter;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------

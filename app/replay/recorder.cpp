@@ -7,10 +7,11 @@
 #include "engine/rules/game.h"
 #include "engine/shell/input.h"
 
-TRecorder::TRecorder()
-    : events_(new uint8_t[EventCapacity]),
-      finished_(new uint8_t[EventCapacity + RecordFrameBytes]),
-      writer_({events_.get(), EventCapacity}) {}
+TRecorder::TRecorder(std::size_t eventCapacity)
+    : capacity_(eventCapacity),
+      events_(new uint8_t[eventCapacity]),
+      finished_(new uint8_t[eventCapacity + RecordFrameBytes]),
+      writer_({events_.get(), eventCapacity}) {}
 
 // ---------------------------------------------------------------------------------------------
 // EVENTS
@@ -88,7 +89,7 @@ void TRecorder::Close(TRecordEnd end, const TMark& mark) {
   writer_.TruncateTo(mark.Length, mark.Count, mark.Tick, mark.X, mark.Y);
   finishedClose_ = {end, mark.Figures};
   finishedLength_ = WriteRecord(header_, finishedClose_, writer_.Bytes(), writer_.Count(),
-                                {finished_.get(), EventCapacity + RecordFrameBytes});
+                                {finished_.get(), capacity_ + RecordFrameBytes});
   ++finishedCount_;
 }
 

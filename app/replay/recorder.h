@@ -18,7 +18,8 @@ class TRecorder {
   // of a person takes far less (docs/replay-format.md).
   static constexpr std::size_t EventCapacity = 256 * 1024;
 
-  TRecorder();
+  // A smaller buffer for tests of a game that does not fit.
+  explicit TRecorder(std::size_t eventCapacity = EventCapacity);
   TRecorder(const TRecorder&) = delete;
   TRecorder& operator=(const TRecorder&) = delete;
 
@@ -69,6 +70,7 @@ class TRecorder {
   void TakeMark();
   void Close(TRecordEnd end, const TMark& mark);
 
+  std::size_t capacity_;
   std::unique_ptr<uint8_t[]> events_;
   std::unique_ptr<uint8_t[]> finished_;
   TEventWriter writer_;

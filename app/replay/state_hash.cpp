@@ -1,4 +1,5 @@
-// The rule state's hash: FNV-1a over every value the rules read, in a fixed order.
+// The rule state's hash: FNV-1a, a value at a time, over every value the rules read, in a fixed
+// order.
 #include "app/replay/state_hash.h"
 
 #include "engine/globals.h"
@@ -10,15 +11,20 @@ namespace {
 
 class THasher {
  public:
+  // FNV-1a with a whole value in place of a byte, the value's high half folded in first
   void Add(int64_t value) {
-    auto v = static_cast<uint64_t>(value);
-    for (int k = 0; k < 8; ++k) {
-      hash_ ^= (v & 0xffu);
-      hash_ *= 0x100000001b3ULL;
-      v >>= 8;
-    }
+    const auto v = static_cast<uint64_t>(value);
+    hash_ ^= v ^ (v >> 32);
+    hash_ *= 0x100000001b3ULL;
   }
-  uint64_t Hash() const { return hash_; }
+  // the last multiply leaves the low bits poorly mixed; a final avalanche spreads them
+  uint64_t Hash() const {
+    uint64_t h = hash_;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+  }
 
  private:
   uint64_t hash_ = 0xcbf29ce484222325ULL;

@@ -22,6 +22,6 @@ class TRunTrace {
 // With a trace, every tick and every frame and state command go to it instead of to files.
 int RunnerMain(int argc, char** argv, TRunTrace* trace = nullptr);
 
-// The replay tools on the command line (runner_replay.cpp): `--verify FILE`.
+// The replay tools on the command line (runner_replay.cpp): `--verify FILE`, `--clip FILE OUT.webp ...`.
 bool IsReplayTool(std::string_view argument);
 int ReplayToolMain(int argc, char** argv);

@@ -1,5 +1,5 @@
 // The runner's replay commands: `record FILE` and `replay FILE` in a script, and the tools
-// `--verify FILE` on the command line.
+// `--verify FILE` and `--clip FILE OUT.webp` on the command line.
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 #include "app/replay/player.h"
 #include "app/replay/record_file.h"
 #include "app/replay/verify.h"
+#include "app/runner/runner_clip.h"
 #include "app/runner/runner_script.h"
 #include "engine/globals.h"
 
@@ -66,7 +67,7 @@ int VerifyMain(const std::string& file) {
 }  // namespace
 
 bool IsReplayTool(std::string_view argument) {
-  return argument == "--verify";
+  return argument == "--verify" || argument == "--clip";
 }
 
 int ReplayToolMain(int argc, char** argv) {
@@ -78,5 +79,5 @@ int ReplayToolMain(int argc, char** argv) {
     }
     return VerifyMain(argv[2]);
   }
-  return ExitUsage;
+  return ClipMain(argc, argv);
 }

@@ -42,7 +42,9 @@ TForm1::TForm1(PlatformBackend& backend, TStorage& storage, TGameOptions options
   Form1 = this;
   Options = options;
   UseWinnersStorage(storage_);
-  BuildWaves(DXWaveList1);
+  // a form made to run the rules alone never plays a sound; building the waves would be most of
+  // the time a short replay with the rules alone takes
+  if (!options.RulesOnly) BuildWaves(DXWaveList1);
 }
 
 TForm1::~TForm1() {

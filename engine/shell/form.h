@@ -36,7 +36,9 @@ struct TGameOptions {
   // While sound is switched off, the SOUND button shows "AUS" in place of its level.
   bool SoundOffShown = false;
   // A tick runs the game's rules alone: no art is loaded, nothing is drawn, lit or flipped, no
-  // sound is played (the tick's sound triggers are still dropped). For the fuzzer.
+  // sound is played (the tick's sound triggers are still dropped). For the fuzzer and for
+  // verifying replays. A form created with it builds no waves, so it stays silent even after
+  // ResetAllState.
   bool RulesOnly = false;
 };
 

@@ -10,9 +10,12 @@
 #include <new>
 
 #include "app/harness/headless_game.h"
+#include "app/replay/player.h"
+#include "app/replay/recorder.h"
 #include "app/runner/runner_bot.h"
 #include "engine/globals.h"
 #include "engine/shell/assets.h"
+#include "engine/ui/buttons.h"
 #include "tests/support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -203,6 +206,46 @@ TEST(Allocations, NoneWhilePlayingThroughEveryScreen) {
   EXPECT_GT(ticksWithDialog, 0);
   EXPECT_GT(ticksWithMenu, 0);
   EXPECT_EQ(GameMode, 1);
+}
+
+// Recording asks the heap for nothing either: the recorder's buffers are made with it, and games
+// that end, are left by a new START or are closed from outside write into them. A replay of the
+// last record plays without allocating once it is decoded.
+TEST(Allocations, NoneWhileRecordingGamesOrPlayingOneBack) {
+  if (!TARVOLIN_COUNTS_ALLOCATIONS) GTEST_SKIP() << "the sanitizer's allocator cannot be counted";
+  TempWorkingDirectory directory("tarvolin-allocation-record-test");
+  SetExecutablePath(TARVOLIN_BUILD_DIR "/tarvolin_alloc_tests");
+  THeadlessGame game(9);
+  TRecorder recorder;
+  TBot bot;
+  bot.Seed(9);
+  game.BeforeInput = [&](const TInputEvent& event) { recorder.NoteInput(event); };
+  game.AfterTick = [&] { recorder.AfterTick(game.Form); };
+  while (TickCount <= LoadTick) game.Tick();
+
+  const long whileRecording = AllocationsDuring([&] {
+    bot.Play(game, 4000);  // games end and new ones start
+    PressButton(game, ButtonCentre(ButtonStart).X, ButtonCentre(ButtonStart).Y);  // a game left
+    bot.Play(game, 300);
+    recorder.CloseAsLeft();
+  });
+  EXPECT_EQ(whileRecording, 0);
+  ASSERT_GE(recorder.FinishedCount(), 2u);
+
+  TDecodedRecord record;
+  ASSERT_TRUE(DecodeRecord(recorder.FinishedRecord(), record).Ok());
+  TReplayPlayer player;
+  player.TickForm = [&] { game.Tick(); };
+  game.AfterTick = nullptr;
+  game.BeforeInput = nullptr;
+  bool started = false;
+  const long whilePlaying = AllocationsDuring([&] {
+    started = player.Start(game.Form, record);
+    player.PlayToEnd();
+  });
+  EXPECT_TRUE(started) << player.Problem();
+  EXPECT_EQ(whilePlaying, 0);
+  EXPECT_EQ(player.TicksPlayed(), record.Close.Figures.Ticks);
 }
 
 // The counter itself works: a test that can only pass with it broken would prove nothing.

@@ -12,6 +12,7 @@
 #include "engine/rules/game.h"
 #include "engine/ui/buttons.h"
 #include "engine/ui/panel.h"
+#include "platform/memory_storage.h"
 
 struct TRecordedGame {
   std::vector<uint8_t> Bytes;
@@ -19,10 +20,12 @@ struct TRecordedGame {
   int32_t GameMode = 0;
 };
 
-// A headless game with a recorder on its input and ticks; every record that closes is kept.
+// A headless game with a recorder on its input and ticks; every record that closes is kept. The
+// winners stay in memory.
 class TRecordingGame {
  public:
-  explicit TRecordingGame(uint64_t seed, const TGameOptions& options = {}) : game_(Seeded(seed, options)) {
+  explicit TRecordingGame(uint64_t seed, const TGameOptions& options = {})
+      : game_(winners_, Seeded(seed, options)) {
     bot_.Seed(seed);
     game_.BeforeInput = [this](const TInputEvent& event) { Recorder.NoteInput(event); };
     game_.AfterTick = [this] {
@@ -62,6 +65,7 @@ class TRecordingGame {
     Records.push_back({{bytes.begin(), bytes.end()}, Recorder.FinishedClose(), GameMode});
   }
 
+  TMemoryStorage winners_;
   THeadlessGame game_;
   TBot bot_;
   uint32_t kept_ = 0;
