@@ -5,15 +5,15 @@
 # target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARVOLIN_FUZZ=1 scripts/install-deps.sh
+TARVOLIN_FUZZ=1 scripts/install-deps.sh nlohmann-json3-dev
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DTARVOLIN_FUZZ=ON -DTARVOLIN_DESKTOP=OFF -DTARVOLIN_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_winners fuzz_bitmap fuzz_runner fuzz_replay
+cmake --build "$build" --target fuzz_winners fuzz_bitmap fuzz_runner fuzz_replay fuzz_server
 
 seconds=${FUZZ_SECONDS:-60}
 failed=()
-for target in winners bitmap runner replay; do
+for target in winners bitmap runner replay server; do
   # new inputs go to a scratch corpus; the seeds in the repository stay as they are
   grown=$(mktemp -d)
   echo "fuzz_$target: $seconds s"

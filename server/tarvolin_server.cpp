@@ -1,0 +1,449 @@
+// tarvolin-server: the online leaderboard's HTTP API (/api/v1) on cpp-httplib and PostgreSQL.
+// Takes replays as they are, queues them for the workers (tarvolin-verify), serves their status,
+// their files and the boards, and, when given the web bundle, the game's page.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <httplib.h>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <string>
+#include <thread>
+
+#include "server/rate_limit.h"
+#include "server/store.h"
+
+namespace {
+
+constexpr auto ReadTimeout = std::chrono::seconds(5);
+constexpr auto WriteTimeout = std::chrono::seconds(5);
+constexpr auto KeepAliveTimeout = std::chrono::seconds(5);
+// a client's connection serves this many requests before it must connect again
+constexpr std::size_t KeepAliveRequests = 10'000;
+// connections the kernel holds for the server before it answers them: cpp-httplib listens with
+// a queue of 5, and a full queue drops the client's SYN, which comes again only a second later
+constexpr int ListenBacklog = 1024;
+
+struct TOptions {
+  std::string Database;
+  std::string Bind = "127.0.0.1";
+  int Port = 8080;
+  // each connection holds a thread while it is kept alive; each thread holds a database connection
+  int Threads = 64;
+  std::filesystem::path Migrations = TARVOLIN_MIGRATIONS_DIR;
+  std::filesystem::path Site;
+  // requests a minute per address and per install token; 0 turns a limit off
+  double SubmitsPerAddress = 30;
+  double SubmitsPerToken = 10;
+  double ReadsPerAddress = 6000;
+  double BoardCacheSeconds = 1;
+};
+
+void PrintUsage() {
+  std::cerr << "usage: tarvolin-server --db CONNINFO [--bind ADDRESS] [--port PORT] [--threads N]\n"
+               "                       [--migrations DIR] [--site DIR]\n"
+               "                       [--submit-rate N] [--token-rate N] [--read-rate N]\n"
+               "                       [--board-cache SECONDS] [--migrate-only]\n"
+               "  --site         serve this folder (the web bundle) at /\n"
+               "  --submit-rate  submissions a minute per address (0: no limit)\n"
+               "  --token-rate   submissions a minute per install token (0: no limit)\n"
+               "  --read-rate    reads a minute per address (0: no limit)\n"
+               "  --board-cache  seconds a board page is answered from memory (0: never)\n"
+               "  --migrate-only apply the migrations and end\n";
+}
+
+bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (option == "--db" && hasValue) {
+      options.Database = argv[++i];
+    } else if (option == "--bind" && hasValue) {
+      options.Bind = argv[++i];
+    } else if (option == "--port" && hasValue) {
+      options.Port = std::atoi(argv[++i]);
+    } else if (option == "--threads" && hasValue) {
+      options.Threads = std::atoi(argv[++i]);
+    } else if (option == "--migrations" && hasValue) {
+      options.Migrations = argv[++i];
+    } else if (option == "--site" && hasValue) {
+      options.Site = argv[++i];
+    } else if (option == "--submit-rate" && hasValue) {
+      options.SubmitsPerAddress = std::atof(argv[++i]);
+    } else if (option == "--token-rate" && hasValue) {
+      options.SubmitsPerToken = std::atof(argv[++i]);
+    } else if (option == "--read-rate" && hasValue) {
+      options.ReadsPerAddress = std::atof(argv[++i]);
+    } else if (option == "--board-cache" && hasValue) {
+      options.BoardCacheSeconds = std::atof(argv[++i]);
+    } else if (option == "--migrate-only") {
+      migrateOnly = true;
+    } else {
+      std::cerr << "tarvolin-server: unknown option " << option << "\n";
+      return false;
+    }
+  }
+  return !options.Database.empty() && options.Port > 0 && options.Port < 65536 &&
+         options.Threads > 0;
+}
+
+const TOptions* Options = nullptr;
+
+// Board pages as last answered, kept for a second: at thousands of reads a second the database
+// sees one query per page and second, and a board is at most a second behind. When a page grows
+// old, one request asks the database again while the others still get the old page, so the
+// reads never all wait on the database at once.
+class TPageCache {
+ public:
+  static constexpr std::size_t MaxPages = 10'000;
+  // an old page is answered while its refresh runs, but never one older than this
+  static constexpr double StaleLimit = 10.0;
+  explicit TPageCache(double keepSeconds) : KeepSeconds(keepSeconds) {}
+
+  // The page to answer with, or nullopt when this request is to ask the database and Keep it.
+  std::optional<std::string> Find(const std::string& key, double now) {
+    if (KeepSeconds <= 0) return std::nullopt;
+    const std::lock_guard guard(Lock);
+    const auto found = Pages.find(key);
+    if (found == Pages.end()) return std::nullopt;
+    TPage& page = found->second;
+    const double age = now - page.Made;
+    if (age <= KeepSeconds) return page.Text;
+    if (page.Refreshing && age <= StaleLimit) return page.Text;
+    page.Refreshing = true;
+    return std::nullopt;
+  }
+  void Keep(const std::string& key, std::string text, double now) {
+    if (KeepSeconds <= 0) return;
+    const std::lock_guard guard(Lock);
+    if (Pages.size() >= MaxPages) Pages.clear();
+    Pages[key] = {now, std::move(text), false};
+  }
+  // The refresh failed: the next request tries again.
+  void Forget(const std::string& key) {
+    const std::lock_guard guard(Lock);
+    Pages.erase(key);
+  }
+
+ private:
+  struct TPage {
+    double Made = 0;
+    std::string Text;
+    bool Refreshing = false;
+  };
+  double KeepSeconds;
+  std::mutex Lock;
+  std::unordered_map<std::string, TPage> Pages;
+};
+
+// Each of the server's threads keeps one connection, made again when the database went away.
+thread_local std::unique_ptr<pqxx::connection> ThreadConnection;
+
+pqxx::connection& Connection() {
+  if (!ThreadConnection || !ThreadConnection->is_open()) {
+    ThreadConnection.reset();
+    ThreadConnection = std::make_unique<pqxx::connection>(Options->Database);
+  }
+  return *ThreadConnection;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Json(httplib::Response& response, int status, const nlohmann::json& body) {
+  response.status = status;
+  response.set_content(body.dump(), "application/json");
+}
+
+void Error(httplib::Response& response, int status, const std::string& reason) {
+  Json(response, status, {{"error", reason}});
+}
+
+std::optional<std::string_view> Parameter(const httplib::Request& request, const char* name) {
+  // a view into the request's own parameters, which outlive the handler's checks
+  const auto found = request.params.find(name);
+  if (found == request.params.end()) return std::nullopt;
+  return std::string_view(found->second);
+}
+
+// Runs a handler's database work; a lost connection is tried once more on a fresh one.
+template <typename Work>
+void WithDatabase(httplib::Response& response, Work work) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      work(Connection());
+      return;
+    } catch (const pqxx::broken_connection&) {
+      ThreadConnection.reset();
+      if (attempt == 1) {
+        Error(response, 503, "the database is not reachable; try again");
+        return;
+      }
+    } catch (const pqxx::sql_error& error) {
+      std::cerr << "tarvolin-server: " << error.what() << "\n";
+      Error(response, 500, "the database failed the request");
+      return;
+    }
+  }
+}
+
+// The tag of a file of the web bundle: its size and time of change; nullopt for no such file.
+std::optional<std::string> SiteFileTag(const std::filesystem::path& site, const std::string& path) {
+  if (path.empty() || path.front() != '/' || path.find("..") != std::string::npos) {
+    return std::nullopt;
+  }
+  std::filesystem::path file = site / path.substr(1);
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) file /= "index.html";
+  const auto size = std::filesystem::file_size(file, error);
+  if (error) return std::nullopt;
+  const auto changed = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return "\"" + std::to_string(size) + "-" +
+         std::to_string(changed.time_since_epoch().count()) + "\"";
+}
+
+// Gives the listening socket on port a longer queue (a second listen() on it only changes the
+// queue). cpp-httplib keeps its socket to itself, so it is found among the open descriptors.
+void LengthenListenQueue(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+    sockaddr_storage address{};
+    socklen_t addressLength = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) continue;
+    const int boundPort =
+        address.ss_family == AF_INET
+            ? ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port)
+            : address.ss_family == AF_INET6
+                  ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                  : -1;
+    if (boundPort == port) listen(fd, ListenBacklog);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  bool migrateOnly = false;
+  if (!ParseOptions(argc, argv, options, migrateOnly)) {
+    PrintUsage();
+    return 2;
+  }
+  Options = &options;
+  try {
+    pqxx::connection connection(options.Database);
+    const int applied = server::ApplyMigrations(connection, options.Migrations);
+    if (applied > 0) std::cout << "tarvolin-server: applied " << applied << " migrations\n";
+  } catch (const std::exception& error) {
+    std::cerr << "tarvolin-server: " << error.what() << "\n";
+    return 1;
+  }
+  if (migrateOnly) return 0;
+
+  // a player may send a few games at once (a queue kept while offline), then one now and then
+  server::TRateLimiter submitsPerAddress(options.SubmitsPerAddress, options.SubmitsPerAddress / 2);
+  server::TRateLimiter submitsPerToken(options.SubmitsPerToken, options.SubmitsPerToken / 2);
+  server::TRateLimiter readsPerAddress(options.ReadsPerAddress, options.ReadsPerAddress / 6);
+
+  TPageCache pages(options.BoardCacheSeconds);
+  httplib::Server http;
+  const int threads = options.Threads;
+  http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  // headers and body leave in separate writes: without this, each answer waits for a delayed ack
+  http.set_tcp_nodelay(true);
+  http.set_payload_max_length(server::MaxRecordBytes);
+  http.set_read_timeout(ReadTimeout);
+  http.set_write_timeout(WriteTimeout);
+  http.set_keep_alive_timeout(KeepAliveTimeout.count());
+  http.set_keep_alive_max_count(KeepAliveRequests);
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                                std::exception_ptr error) {
+    std::string what = "unknown";
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    std::cerr << "tarvolin-server: " << what << "\n";
+    Error(response, 500, "the server failed the request");
+  });
+
+  // reads: limited per address, generously
+  const auto readAllowed = [&](const httplib::Request& request, httplib::Response& response) {
+    if (readsPerAddress.Allow(request.remote_addr, Now())) return true;
+    response.set_header("Retry-After", "1");
+    Error(response, 429, "too many requests from this address");
+    return false;
+  };
+
+  http.Get("/api/v1/health", [&](const httplib::Request&, httplib::Response& response) {
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      pqxx::nontransaction(connection).exec("SELECT 1");
+      Json(response, 200, {{"status", "ok"}});
+    });
+  });
+
+  http.Post("/api/v1/replays", [&](const httplib::Request& request, httplib::Response& response) {
+    if (!submitsPerAddress.Allow(request.remote_addr, Now())) {
+      response.set_header("Retry-After", "10");
+      return Error(response, 429, "too many submissions from this address");
+    }
+    const auto name = server::CheckName(request.get_param_value("name"));
+    if (!name) return Error(response, 400, name.Error);
+    const auto token = server::CheckToken(request.get_param_value("token"));
+    if (!token) return Error(response, 400, token.Error);
+    const auto size = server::CheckRecordSize(request.body.size());
+    if (!size) return Error(response, request.body.empty() ? 400 : 413, size.Error);
+    const auto record = server::CheckRecordBytes(
+        {reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()});
+    if (!record) return Error(response, 400, record.Error);
+    if (!submitsPerToken.Allow(*token.Value, Now())) {
+      response.set_header("Retry-After", "10");
+      return Error(response, 429, "too many submissions from this install");
+    }
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const auto submitted = server::SubmitReplay(
+          connection,
+          {reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()},
+          *name.Value, *token.Value, request.remote_addr);
+      const std::string url = "/api/v1/replays/" + submitted.Id;
+      response.set_header("Location", url);
+      Json(response, 202, {{"id", submitted.Id}, {"status_url", url}, {"new", submitted.Created}});
+    });
+  });
+
+  http.Get(R"(/api/v1/replays/([^/]+))", [&](const httplib::Request& request,
+                                             httplib::Response& response) {
+    if (!readAllowed(request, response)) return;
+    const auto id = server::CheckReplayId(request.matches[1].str());
+    if (!id) return Error(response, 400, id.Error);
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const auto status = server::ReplayStatus(connection, *id.Value);
+      if (!status) return Error(response, 404, "no replay with this id");
+      Json(response, 200, *status);
+    });
+  });
+
+  http.Get(R"(/api/v1/replays/([^/]+)/file)", [&](const httplib::Request& request,
+                                                  httplib::Response& response) {
+    if (!readAllowed(request, response)) return;
+    const auto id = server::CheckReplayId(request.matches[1].str());
+    if (!id) return Error(response, 400, id.Error);
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const auto file = server::ReplayFile(connection, *id.Value);
+      if (!file) return Error(response, 404, "no replay with this id");
+      response.set_header("Content-Disposition",
+                          "attachment; filename=\"" + *id.Value + ".tvr\"");
+      // a replay's bytes never change: its id is their digest
+      response.set_header("Cache-Control", "public, max-age=31536000, immutable");
+      response.set_content(*file, "application/octet-stream");
+    });
+  });
+
+  http.Get(R"(/api/v1/leaderboards/([^/]+))", [&](const httplib::Request& request,
+                                                   httplib::Response& response) {
+    if (!readAllowed(request, response)) return;
+    const auto gameType = server::CheckGameType(request.matches[1].str());
+    if (!gameType) return Error(response, 400, gameType.Error);
+    const auto query = server::CheckBoardQuery(Parameter(request, "period"),
+                                               Parameter(request, "limit"),
+                                               Parameter(request, "offset"));
+    if (!query) return Error(response, 400, query.Error);
+    const std::string key = std::to_string(*gameType.Value) + "/" +
+                            std::to_string(static_cast<int>(query.Value->Period)) + "/" +
+                            std::to_string(query.Value->Limit) + "/" +
+                            std::to_string(query.Value->Offset);
+    if (auto page = pages.Find(key, Now())) {
+      return response.set_content(std::move(*page), "application/json");
+    }
+    bool answered = false;
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const std::string page =
+          server::Leaderboard(connection, *gameType.Value, *query.Value).dump();
+      pages.Keep(key, page, Now());
+      response.set_content(page, "application/json");
+      answered = true;
+    });
+    if (!answered) pages.Forget(key);
+  });
+
+  http.Get(R"(/api/v1/leaderboards/([^/]+)/around/([^/]+))", [&](const httplib::Request& request,
+                                                                 httplib::Response& response) {
+    if (!readAllowed(request, response)) return;
+    const auto gameType = server::CheckGameType(request.matches[1].str());
+    if (!gameType) return Error(response, 400, gameType.Error);
+    const auto id = server::CheckReplayId(request.matches[2].str());
+    if (!id) return Error(response, 400, id.Error);
+    const auto query = server::CheckBoardQuery(Parameter(request, "period"), std::nullopt,
+                                               std::nullopt);
+    if (!query) return Error(response, 400, query.Error);
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const auto around = server::LeaderboardAround(connection, *id.Value, query.Value->Period);
+      if (!around || (*around)["gametype"] != *gameType.Value) {
+        return Error(response, 404, "this replay is not on this board");
+      }
+      Json(response, 200, *around);
+    });
+  });
+
+  if (!options.Site.empty()) {
+    if (!http.set_mount_point("/", options.Site.string())) {
+      std::cerr << "tarvolin-server: cannot serve " << options.Site << "\n";
+      return 2;
+    }
+    // the bundle's names carry no digest, so browsers ask again each time and get a 304 when
+    // the file's tag still matches; cpp-httplib compresses the text files for gzip clients
+    http.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
+      if (request.method != "GET" || request.path.starts_with("/api/")) {
+        return httplib::Server::HandlerResponse::Unhandled;
+      }
+      const auto tag = SiteFileTag(options.Site, request.path);
+      if (tag && request.get_header_value("If-None-Match") == *tag) {
+        response.status = 304;
+        response.set_header("ETag", *tag);
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_file_request_handler([&](const httplib::Request& request, httplib::Response& response) {
+      if (const auto tag = SiteFileTag(options.Site, request.path)) response.set_header("ETag", *tag);
+      response.set_header("Cache-Control", "no-cache");
+    });
+  }
+
+  // Ctrl+C and SIGTERM end the server: a thread waits for them and stops the listener
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread stopper([&] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    http.stop();
+  });
+  stopper.detach();
+
+  if (!http.bind_to_port(options.Bind, options.Port)) {
+    std::cerr << "tarvolin-server: cannot listen on " << options.Bind << ":" << options.Port
+              << "\n";
+    return 1;
+  }
+  LengthenListenQueue(options.Port);
+  std::cout << "tarvolin-server: listening on http://" << options.Bind << ":" << options.Port
+            << "/" << std::endl;
+  http.listen_after_bind();
+  return 0;
+}
