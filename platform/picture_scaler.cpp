@@ -22,6 +22,13 @@ uint32_t Widen(uint32_t value, int bits, int wanted) {
   return result & ((1u << wanted) - 1u);
 }
 
+// Where the box's part of window row y begins.
+template <typename TargetPixel>
+uint8_t* BoxRowOf(uint8_t* target, int pitch, int y, int left) {
+  return target + static_cast<ptrdiff_t>(y) * pitch +
+         static_cast<ptrdiff_t>(left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
+}
+
 }  // namespace
 
 TScaleMode ScaleModeFor(const TLetterbox& box, int pictureWidth, int pictureHeight) {
@@ -149,8 +156,7 @@ void PictureScaler::DrawAreaRows(const TPixel* picture, TRowSpan targetRows, uin
   int drawnSource = -1;
   const uint8_t* drawnRow = nullptr;
   for (int y = targetRows.First; y <= targetRows.Last; ++y) {
-    uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch +
-                   static_cast<ptrdiff_t>(box_.Left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
+    uint8_t* row = BoxRowOf<TargetPixel>(target, pitch, y, box_.Left);
     auto* to = reinterpret_cast<TargetPixel*>(row);
     const auto boxRow = static_cast<size_t>(y - box_.Top);
     const int source = sourceRow_[boxRow];
@@ -201,8 +207,7 @@ void PictureScaler::DrawRows(const TPixel* picture, TRowSpan targetRows, uint8_t
   int drawnSource = -1;
   const uint8_t* drawnRow = nullptr;
   for (int y = targetRows.First; y <= targetRows.Last; ++y) {
-    uint8_t* row = target + static_cast<ptrdiff_t>(y) * pitch +
-                   static_cast<ptrdiff_t>(box_.Left) * static_cast<ptrdiff_t>(sizeof(TargetPixel));
+    uint8_t* row = BoxRowOf<TargetPixel>(target, pitch, y, box_.Left);
     auto* to = reinterpret_cast<TargetPixel*>(row);
     const auto boxRow = static_cast<size_t>(y - box_.Top);
     const int source = sourceRow_[boxRow];

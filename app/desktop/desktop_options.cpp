@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "platform/file_save.h"
@@ -114,6 +115,43 @@ std::string Getenv(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// The options that take a value, as "--name VALUE" or "--name=VALUE", and where it goes.
+struct TValueOption {
+  std::string_view Name;
+  std::string TCommandLine::*Field;
+  std::string_view Missing;  // what the option needs, when its value is missing
+};
+constexpr std::array<TValueOption, 3> ValueOptions = {{
+    {"--data-dir", &TCommandLine::DataDir, "a folder"},
+    {"--lang", &TCommandLine::Language, "a language code"},
+    {"--replay", &TCommandLine::Replay, "a file, or last"},
+}};
+
+struct TOptionValue {
+  std::string TCommandLine::*Field;
+  std::string Value;
+};
+
+// The value of argv[i] when it is one of the options, moving i past a value given apart; an
+// option whose value is missing sets error. Nothing when argv[i] is no such option.
+std::optional<TOptionValue> ValueOf(int argc, const char* const* argv, int& i,
+                                    std::string& error) {
+  const std::string_view arg = argv[i];
+  for (const TValueOption& option : ValueOptions) {
+    if (arg == option.Name) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        error = std::string(option.Name) + " needs " + std::string(option.Missing);
+        return TOptionValue{option.Field, {}};
+      }
+      return TOptionValue{option.Field, argv[++i]};
+    }
+    const bool joined = arg.size() > option.Name.size() + 1 && arg.starts_with(option.Name) &&
+                        arg[option.Name.size()] == '=';
+    if (joined) return TOptionValue{option.Field, std::string(arg.substr(option.Name.size() + 1))};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -128,30 +166,11 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.Windowed = true;
     } else if (Is(arg, "--fullscreen")) {
       line.Windowed = false;
-    } else if (Is(arg, "--data-dir")) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        line.Error = "--data-dir needs a folder";
-        return line;
-      }
-      line.DataDir = argv[++i];
-    } else if (std::strncmp(arg, "--data-dir=", 11) == 0 && arg[11] != '\0') {
-      line.DataDir = arg + 11;
-    } else if (Is(arg, "--lang")) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        line.Error = "--lang needs a language code";
-        return line;
-      }
-      line.Language = argv[++i];
-    } else if (std::strncmp(arg, "--lang=", 7) == 0 && arg[7] != '\0') {
-      line.Language = arg + 7;
+    } else if (const auto value = ValueOf(argc, argv, i, line.Error)) {
+      if (!line.Error.empty()) return line;
+      line.*(value->Field) = value->Value;
     } else if (Is(arg, "--to-end")) {
       line.ToEnd = true;
-    } else if (Is(arg, "--replay")) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        line.Error = "--replay needs a file, or last";
-        return line;
-      }
-      line.Replay = argv[++i];
     } else {
       line.Error = std::string("unknown option ") + arg;
       return line;
