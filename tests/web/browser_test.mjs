@@ -821,6 +821,13 @@ async function testRecordMadeInTheBrowser(browser, base) {
   const verified = verifyWithRunner(file);
   check(verified.status === 0 && verified.json.result === 'match',
     `the runner verifies the browser's record (exit ${verified.status}, ${verified.json.result})`);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.locator('#replays button').first().click()]);
+  const downloaded = path.join(scratch, 'downloaded.tvr');
+  await download.saveAs(downloaded);
+  check(/^tarvolin-.*-board\d-\d+\.tvr$/.test(download.suggestedFilename()) &&
+    fs.readFileSync(downloaded).equals(fs.readFileSync(file)),
+    `the last game downloads as its record's bytes (${download.suggestedFilename()})`);
 
   await enterName(page, 'AB');
   const winners = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
@@ -843,6 +850,11 @@ async function testRecordMadeInTheBrowser(browser, base) {
   const bad = await page.evaluate(() => window.tarvolin.records.watch(btoa('not a record')));
   const notice = await page.locator('#notice').textContent();
   check(bad !== '' && notice.includes(bad), `bad bytes are refused with a reason (${bad})`);
+  const kept = await page.evaluate(() => {
+    for (let i = 0; i < 60; i += 1) window.Module.tarvolinPage.keepRecord(new Uint8Array([i]), 1, i);
+    return window.tarvolin.records.stored();
+  });
+  check(kept === 50, `IndexedDB keeps the latest 50 records (${kept})`);
   fs.rmSync(scratch, { recursive: true, force: true });
   await context.close();
 }
@@ -905,6 +917,17 @@ async function testWatchOnThePlayersPage(browser, base) {
   await page.evaluate(() => window.tarvolin.ready);
   const hint = await page.locator('#hint').textContent();
   check(!hint.startsWith('Replay'), `Esc loads the live game again (${hint})`);
+  // a file dropped onto the page plays as well
+  const bytes = fs.readFileSync(path.join(recordsDir, 'board-2.tvr')).toString('base64');
+  await page.evaluate((base64) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'board-2.tvr'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, cancelable: true }));
+  }, bytes);
+  const dropped = await page.waitForFunction(
+    () => document.getElementById('hint').textContent.startsWith('Replay'), null, { timeout: 10000 })
+    .then(() => true, () => false);
+  check(dropped, 'a file dropped onto the page plays');
   await context.close();
 }
 
