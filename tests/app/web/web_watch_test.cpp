@@ -38,10 +38,12 @@ TEST(WatchPace, KeysSetTheTicksOfEachFrame) {
       {"a step pauses and plays one tick", {K::Step}, {1, 0, 0}},
       {"two steps before a frame are one tick", {K::Step, K::Step}, {1, 0}},
       {"space after a step goes on", {K::Step, K::Pause}, {1, 1}},
-      {"a step at eight times is still one tick", {K::Faster, K::Faster, K::Faster, K::Step},
+      {"a step at eight times is still one tick",
+       {K::Faster, K::Faster, K::Faster, K::Step},
        {1, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(TicksAfter(c.Keys, static_cast<int>(c.Ticks.size())), c.Ticks) << c.What;
+  for (const auto& c : cases)
+    EXPECT_EQ(TicksAfter(c.Keys, static_cast<int>(c.Ticks.size())), c.Ticks) << c.What;
 }
 
 TEST(WatchPace, RestartKeepsTheSpeedAndThePause) {
