@@ -1,11 +1,14 @@
 // tarvolin_web: the game in the browser. The page's script starts it, calls it when a tick may be
-// due, for every pointer event and when another tab stored winners. The test page's bundle adds
-// its hook (app/web_test) to drive ticks and the mouse one by one.
+// due, for every pointer event and when another tab stored winners. Every game is recorded and
+// handed to the page, which keeps the records and can hand one back to be watched. The test
+// page's bundle adds its hook (app/web_test) to drive ticks and the mouse one by one.
 #include <emscripten.h>
 
 #include <array>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "app/web/page_language.h"
 #include "app/web/touch_reach.h"
@@ -53,8 +56,9 @@ TWebGame::TWebGame(bool testPageGiven, int seed)
     : testPage(testPageGiven),
       local(shelf, testPage ? "tarvolin-test." : "tarvolin."),
       storage(local),
+      gate(local),
       testBackend(page),
-      form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, local,
+      form(testPage ? static_cast<PlatformBackend&>(testBackend) : page, gate,
            WebOptions(testPage, seed, storage)) {}
 
 TWebGame* Game = nullptr;
@@ -72,21 +76,61 @@ TStoredSettings CurrentSettings() {
 // From the load tick on, every change of the player's settings is stored; the test page keeps
 // none.
 void KeepSettings() {
-  if (Game->testPage || TickCount <= LoadTick) return;
+  if (Game->testPage || Game->watching || TickCount <= LoadTick) return;
   Game->storage.KeepSettings(CurrentSettings());
 }
 
 }  // namespace
 
+// A game that closed since the last look is handed to the page at once, so the latest one can be
+// watched right away: its bytes, its board (1..8) and its score.
+EM_JS(void, PageKeepRecord, (const uint8_t* bytes, int length, int board, int score), {
+  Module.tarvolinPage.keepRecord(HEAPU8.slice(bytes, bytes + length), board, score);
+});
+
+namespace {
+
+void HandOverRecord() {
+  TRecorder& recorder = Game->recorder;
+  if (recorder.FinishedCount() == Game->recordsKept) return;
+  Game->recordsKept = recorder.FinishedCount();
+  if (!recorder.HasFinishedRecord()) return;
+  const auto bytes = recorder.FinishedRecord();
+  PageKeepRecord(bytes.data(), static_cast<int>(bytes.size()), static_cast<int>(GameMode),
+                 static_cast<int>(recorder.FinishedClose().Figures.Score));
+  recorder.ForgetFinishedRecord();
+}
+
+// The ticks of this frame of the watched record, at the pace the keys set; at its end the last
+// picture stays.
+void WatchFrame() {
+  for (int ticks = Game->pace.TicksThisFrame(); ticks > 0 && !Game->player.Done(); --ticks) {
+    Game->player.Tick();
+  }
+}
+
+}  // namespace
+
+void GiveInput(const TInputEvent& event) {
+  if (Game->watching) return;
+  RecordAndDeliver(Game->recorder, Game->form, event);
+}
+
 void DeliverWaitingInput() {
   TInputEvent event;
-  while (Game->input.Take(event)) DeliverInput(Game->form, event);
+  while (Game->input.Take(event)) GiveInput(event);
 }
 
 void RunTick() {
   if (Stopped()) return;
   try {
-    Game->form.DXTimer1Timer(0);
+    if (Game->watching) {
+      WatchFrame();
+    } else {
+      Game->form.DXTimer1Timer(0);
+      Game->recorder.AfterTick(Game->form);
+      HandOverRecord();
+    }
   } catch (const std::exception& failure) {
     Game->failed = true;
     BrowserPlatform::ReportFailure(failure.what());
@@ -121,7 +165,8 @@ EMSCRIPTEN_KEEPALIVE void web_start(int testPage, int seed) {
 EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
   if (Stopped() || Game->testPage) return -1;
   const auto observe = [](double at, bool ticking) {
-    Game->clock.Observe(static_cast<uint64_t>(at), ticking && Game->form.DXTimer1.Enabled(),
+    const bool timer = Game->watching || Game->form.DXTimer1.Enabled();
+    Game->clock.Observe(static_cast<uint64_t>(at), ticking && timer,
                         Game->form.DXTimer1.Restarts());
   };
   observe(now, active != 0);
@@ -141,7 +186,7 @@ EMSCRIPTEN_KEEPALIVE int web_run(double now, int active) {
 // the pointer move there.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ctrl, int width,
                                       int height, int touch) {
-  if (Stopped() || kind < 0 || kind > 2) return;
+  if (Stopped() || Game->watching || kind < 0 || kind > 2) return;
   const TBrowserPointer pointer{
       static_cast<TPointerKind>(kind), x, y, button, ctrl != 0, width, height};
   TInputEvent event;
@@ -164,7 +209,7 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, int x, int y, int button, int ct
 // Another tab stored something under key: when it is this game's winners, the next tick adds
 // the ones this tab has not seen to its tables, so it shows what the other one saved.
 EMSCRIPTEN_KEEPALIVE void web_storage_changed(const char* key) {
-  if (Stopped()) return;
+  if (Stopped() || Game->watching) return;
   if (std::strcmp(key, Game->local.KeyOf(WinnersFileName)) == 0) {
     Game->form.Request(TGameRequest::MergeStoredWinners);
   }
@@ -176,6 +221,76 @@ EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height) {
   const TLetterbox fit = FitPicture(width, height, DisplayWidth, DisplayHeight);
   box = {fit.Left, fit.Top, fit.Width, fit.Height};
   return box.data();
+}
+
+// The page is left (hidden for good, or closed): a running game's record closes as left and is
+// handed over.
+EMSCRIPTEN_KEEPALIVE void web_leave_game() {
+  if (Stopped() || Game->watching) return;
+  Game->recorder.CloseAsLeft();
+  HandOverRecord();
+}
+
+// Room for a record's bytes that the page then hands to web_watch.
+EMSCRIPTEN_KEEPALIVE uint8_t* web_record_buffer(int length) {
+  if (Game == nullptr || length < 0) return nullptr;
+  Game->incoming.assign(static_cast<std::size_t>(length), 0);
+  return Game->incoming.data();
+}
+
+// Plays the record in web_record_buffer in place of the live game: the game's tables are taken
+// over, a running game's record closes as left, no live input reaches the game and the winners
+// table is not written until the page loads the live game again. Returns "" when it plays, else
+// what is wrong with the record.
+EMSCRIPTEN_KEEPALIVE const char* web_watch() {
+  static std::string problem;
+  if (Stopped()) return "the game has stopped";
+  TDecodedRecord decoded;
+  const TRecordError error = DecodeRecord(Game->incoming, decoded);
+  if (!error.Ok()) {
+    problem = error.What;
+    return problem.c_str();
+  }
+  if (!Game->watching) {
+    Game->recorder.CloseAsLeft();
+    HandOverRecord();
+  }
+  Game->watched = std::move(decoded);
+  Game->gate.Close(true);
+  Game->watching = true;
+  Game->pace = TWatchPace();
+  if (!Game->player.Start(Game->form, Game->watched)) {
+    problem = Game->player.Problem();
+    return problem.c_str();
+  }
+  Game->recorder.Resync();
+  return "";
+}
+
+// A key of the page while a replay plays (TWatchKey: 0 pause, 1 step, 2 faster, 3 slower,
+// 4 restart).
+EMSCRIPTEN_KEEPALIVE void web_watch_key(int key) {
+  if (Stopped() || !Game->watching || key < 0 || key > static_cast<int>(TWatchKey::Restart)) return;
+  const auto watchKey = static_cast<TWatchKey>(key);
+  Game->pace.Key(watchKey);
+  if (watchKey == TWatchKey::Restart && !Game->player.Start(Game->form, Game->watched)) {
+    Game->failed = true;
+    BrowserPlatform::ReportFailure(Game->player.Problem().c_str());
+  }
+}
+
+// What the page shows of the replay: watching (0 or 1), paused, the speed in quarters, the
+// ticks played and the record's ticks.
+EMSCRIPTEN_KEEPALIVE const int* web_watch_status() {
+  static std::array<int, 5> status{};
+  if (Game == nullptr || !Game->watching) {
+    status = {};
+  } else {
+    status = {1, Game->pace.Paused() ? 1 : 0, Game->pace.Quarters(),
+              static_cast<int>(Game->player.TicksPlayed()),
+              static_cast<int>(Game->player.TotalTicks())};
+  }
+  return status.data();
 }
 
 }  // extern "C"

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "app/replay/player.h"
+#include "app/replay/recorder.h"
 #include "app/web/browser_storage.h"
 #include "app/web/pointer_input.h"
+#include "app/web/web_watch.h"
 #include "engine/shell/form.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input_queue.h"
@@ -44,12 +48,23 @@ struct TWebGame {
   TBrowserShelf shelf;
   TTextStorage local;      // the winners, which the game loads and saves itself, and the settings
   BrowserStorage storage;  // the settings
+  TWatchGate gate;         // the game's storage: closed while a replay plays
   TestPageBackend testBackend;
   TForm1 form;
   PointerInput pointer;
   TInputQueue input;  // the player's pointer events; a fast tap is seen by a tick before its release
   TickClock clock{FrameTimer::IntervalMs};
   bool failed = false;
+
+  // Every game is recorded; the page keeps each finished record (web_record_kept).
+  TRecorder recorder;
+  uint32_t recordsKept = 0;
+  // A record the page watches: while one plays, no live input reaches the game.
+  std::vector<uint8_t> incoming;  // the bytes the page hands over (web_record_buffer)
+  TDecodedRecord watched;
+  TReplayPlayer player;
+  TWatchPace pace;
+  bool watching = false;
 };
 
 // The game of this page, made by web_start; nullptr before.
@@ -60,5 +75,8 @@ bool Stopped();
 // One tick of the frame timer, then changed settings go to the browser's storage. A picture that
 // cannot be loaded stops the game with a message.
 void RunTick();
-// Hands every pointer event the input queue lets through now to the game's door, in order.
+// Hands every pointer event the input queue lets through now to the game's door, in order, and
+// to the recorder. While a replay plays they are dropped.
 void DeliverWaitingInput();
+// One live input event, recorded and delivered; nothing while a replay plays.
+void GiveInput(const TInputEvent& event);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/replay/verify.h"
 #include "app/runner/runner_state.h"
 #include "app/web/web_game.h"
 #include "engine/globals.h"
@@ -25,6 +26,7 @@ TMouseButton ButtonOf(int number) {
 }
 
 std::string State;  // the last state read by the test page
+std::string Watched;  // the figures of the watched replay last read
 
 }  // namespace
 
@@ -38,18 +40,18 @@ EMSCRIPTEN_KEEPALIVE void web_test_tick(int count) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_test_move(int x, int y) {
-  if (TestDriving()) DeliverInput(Game->form, MoveEvent(x, y));
+  if (TestDriving()) GiveInput(MoveEvent(x, y));
 }
 
 // A press and a release happen where the pointer is; the door adds the click after a left
 // release, as for the player's pointer.
 EMSCRIPTEN_KEEPALIVE void web_test_press(int button, int ctrl) {
   if (!TestDriving()) return;
-  DeliverInput(Game->form, PressEvent(ButtonOf(button), MouseX, MouseY, ctrl != 0));
+  GiveInput(PressEvent(ButtonOf(button), MouseX, MouseY, ctrl != 0));
 }
 
 EMSCRIPTEN_KEEPALIVE void web_test_release(int button) {
-  if (TestDriving()) DeliverInput(Game->form, ReleaseEvent(ButtonOf(button), MouseX, MouseY));
+  if (TestDriving()) GiveInput(ReleaseEvent(ButtonOf(button), MouseX, MouseY));
 }
 
 // The state as the headless runner writes it; any page may read it.
@@ -57,6 +59,22 @@ EMSCRIPTEN_KEEPALIVE const char* web_test_state() {
   if (Game == nullptr) return "{}";
   State = StateJson(Game->testBackend.Recorder());
   return State.c_str();
+}
+
+// The figures the watched replay has reached against its record's, as tarvolin-headless --verify
+// writes them; "{}" when no replay plays. Once the replay has played every tick, its result is
+// "match" or "mismatch".
+EMSCRIPTEN_KEEPALIVE const char* web_test_watched() {
+  if (Game == nullptr || !Game->watching) return "{}";
+  TVerifyResult result;
+  result.GameMode = Game->watched.Header.GameMode;
+  result.Replayed = Game->player.Figures();
+  result.Claimed = Game->watched.Close.Figures;
+  result.End = Game->watched.Close.End;
+  result.Result = result.Replayed == result.Claimed ? TVerifyResult::Outcome::Match
+                                                    : TVerifyResult::Outcome::Mismatch;
+  Watched = VerifyJson(result, Game->player.Done() ? "done" : "playing");
+  return Watched.c_str();
 }
 
 // The last flipped frame, 800 x 600 RGBA.

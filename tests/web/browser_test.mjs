@@ -5,11 +5,13 @@
 // can be read, two tabs keep each other's winners and a refused save is reported. On emulated
 // phones 50 ms taps of real touch events act on every button, a store row and a drop field, and
 // upright the page asks to be turned in four languages; the game plays in a frame of the same
-// and of another origin; chromium finds the page installable and reloads it offline. Serves the
-// bundle itself on 127.0.0.1 and stops by itself.
+// and of another origin; chromium finds the page installable and reloads it offline. A game played
+// in the page leaves a record that the runner's --verify accepts, and the saved records of every
+// board, watched in the page, reach the runner's figures and state hash; a file chosen on the
+// players' page plays until Esc. Serves the bundle itself on 127.0.0.1 and stops by itself.
 //
 //   node browser_test.mjs [--site DIR] [--runner FILE] [--shots DIR]
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -769,6 +771,166 @@ async function testInstallableOffline(base) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Replays
+
+const recordsDir = path.join(root, 'tests/app/replay/records');
+const FigureKeys = ['GameType', 'Score', 'Kills', 'StonesPlaced', 'Ticks', 'StateHash'];
+
+// The runner's --verify of a record: its exit status and its JSON line.
+function verifyWithRunner(file) {
+  const run = spawnSync(runnerPath, ['--verify', file], { encoding: 'utf8' });
+  let json = {};
+  try { json = JSON.parse(run.stdout); } catch (e) { /* said by the check */ }
+  return { status: run.status, json };
+}
+
+function figures(json) {
+  return JSON.stringify(FigureKeys.map((key) => json[key]));
+}
+
+// Watches base64 bytes on the test page at eight times the speed to their end; the figures.
+async function watchToEnd(page, base64) {
+  const problem = await page.evaluate((bytes) => window.tarvolin.records.watch(bytes), base64);
+  if (problem !== '') return { problem };
+  for (let i = 0; i < 3; i += 1) await page.keyboard.press('+');
+  let watched = await page.evaluate(() => window.tarvolin.watched());
+  for (let round = 0; round < 100 && watched.file !== 'done'; round += 1) {
+    await hook.tick(page, 200);
+    watched = await page.evaluate(() => window.tarvolin.watched());
+  }
+  return watched;
+}
+
+// A game played on the test page is handed over as a record when it ends, kept in IndexedDB and
+// accepted by the runner's --verify; watched in the page it reaches the same figures while a
+// press of the player's reaches nothing and the winners table stays as it was. Bad bytes are
+// refused with a reason.
+async function testRecordMadeInTheBrowser(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=3', 'record');
+  await page.evaluate(() => localStorage.clear());
+  await playToWinnerEntry(page);
+  check(await page.evaluate(() => window.tarvolin.records.handed()) === 1,
+    'the game ended by ENDE is handed over as one record');
+  const stored = await page.evaluate(() => window.tarvolin.records.stored());
+  check(stored >= 1, `IndexedDB keeps the record (${stored})`);
+  const base64 = await page.evaluate(() => window.tarvolin.records.last());
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-record-'));
+  const file = path.join(scratch, 'browser.tvr');
+  fs.writeFileSync(file, Buffer.from(base64 ?? '', 'base64'));
+  const verified = verifyWithRunner(file);
+  check(verified.status === 0 && verified.json.result === 'match',
+    `the runner verifies the browser's record (exit ${verified.status}, ${verified.json.result})`);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.locator('#replays button').first().click()]);
+  const downloaded = path.join(scratch, 'downloaded.tvr');
+  await download.saveAs(downloaded);
+  check(/^tarvolin-.*-board\d-\d+\.tvr$/.test(download.suggestedFilename()) &&
+    fs.readFileSync(downloaded).equals(fs.readFileSync(file)),
+    `the last game downloads as its record's bytes (${download.suggestedFilename()})`);
+
+  await enterName(page, 'AB');
+  const winners = await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat'));
+  const problem = await page.evaluate((bytes) => window.tarvolin.records.watch(bytes), base64);
+  check(problem === '', `the record plays in the page (${problem})`);
+  await hook.tick(page, 20);
+  const before = await page.evaluate(() => window.tarvolin.watched());
+  await hook.move(page, 54, 546);
+  await hook.press(page, 'left', false);
+  await hook.tick(page, 1);
+  await hook.release(page, 'left');
+  const watched = await watchToEnd(page, base64);
+  check(before.file === 'playing' && watched.file === 'done' && watched.result === 'match' &&
+    figures(watched) === figures(verified.json),
+    `watched to its end with a press given meanwhile, it reaches the runner's figures (${figures(watched)})`);
+  await enterName(page, 'CD');
+  check(await page.evaluate(() => localStorage.getItem('tarvolin-test.ruzev.dat')) === winners,
+    'while a replay plays nothing is written to the winners table');
+
+  const bad = await page.evaluate(() => window.tarvolin.records.watch(btoa('not a record')));
+  const notice = await page.locator('#notice').textContent();
+  check(bad !== '' && notice.includes(bad), `bad bytes are refused with a reason (${bad})`);
+  const kept = await page.evaluate(() => {
+    for (let i = 0; i < 60; i += 1) window.Module.tarvolinPage.keepRecord(new Uint8Array([i]), 1, i);
+    return window.tarvolin.records.stored();
+  });
+  check(kept === 50, `IndexedDB keeps the latest 50 records (${kept})`);
+  fs.rmSync(scratch, { recursive: true, force: true });
+  await context.close();
+}
+
+// The saved records of the bot on every board reach the same figures and state hash in the page
+// as in the runner. On the first, the keys pace the replay: Space pauses, the right arrow steps
+// one tick, Home plays it again from the start.
+async function testSavedRecordsInTheBrowser(browser, base) {
+  const files = fs.existsSync(recordsDir)
+    ? fs.readdirSync(recordsDir).filter((name) => /^board-\d+\.tvr$/.test(name)).sort() : [];
+  check(files.length > 0, `saved records to play (${files.length})`);
+  const { context, page } = await openPage(browser, base + '/?test&seed=1', 'saved records');
+  await hook.tick(page, 12);
+  for (const [index, name] of files.entries()) {
+    const file = path.join(recordsDir, name);
+    const verified = verifyWithRunner(file);
+    const base64 = fs.readFileSync(file).toString('base64');
+    if (index === 0) {
+      await page.evaluate((bytes) => window.tarvolin.records.watch(bytes), base64);
+      const played = async () => (await page.evaluate(() => window.tarvolin.records.status()))[3];
+      await hook.tick(page, 10);
+      await page.keyboard.press(' ');
+      await hook.tick(page, 5);
+      const paused = await played();
+      await page.keyboard.press('ArrowRight');
+      await hook.tick(page, 3);
+      const stepped = await played();
+      await page.keyboard.press('Home');
+      await hook.tick(page, 3);
+      const restarted = await played();
+      await page.keyboard.press(' ');
+      await hook.tick(page, 4);
+      const going = await played();
+      check(paused === 10 && stepped === 11 && restarted === 0 && going === 4,
+        `Space pauses, the right arrow steps, Home restarts (${paused} ${stepped} ${restarted} ${going})`);
+      await shot(page, 'replay-watched');
+    }
+    const watched = await watchToEnd(page, base64);
+    check(verified.status === 0 && watched.file === 'done' && figures(watched) === figures(verified.json),
+      `${name}: the page reaches the runner's figures and state hash (${figures(watched)}, runner ${figures(verified.json)})`);
+  }
+  await context.close();
+}
+
+// The players' page: a file chosen in the replays box plays with the keys' line under the
+// picture; Esc loads the live game again.
+async function testWatchOnThePlayersPage(browser, base) {
+  const { context, page } = await openPage(browser, base + '/', 'players\' replay');
+  await firstPicture(page);
+  check(await page.locator('#replays').isVisible(), 'the replays box is shown beside the picture');
+  await page.locator('#replays input').setInputFiles(path.join(recordsDir, 'board-1.tvr'));
+  await page.waitForFunction(() => document.getElementById('hint').textContent.startsWith('Replay'),
+    null, { timeout: 10000 });
+  await page.waitForTimeout(1500);
+  const line = await page.locator('#hint').textContent();
+  check(/^Replay 1× · \d+\/\d+ · Space pauses/.test(line) && !/ 0\//.test(line),
+    `a chosen file plays (${line})`);
+  await shot(page, 'replay-players-page');
+  await Promise.all([page.waitForEvent('load'), page.keyboard.press('Escape')]);
+  await page.evaluate(() => window.tarvolin.ready);
+  const hint = await page.locator('#hint').textContent();
+  check(!hint.startsWith('Replay'), `Esc loads the live game again (${hint})`);
+  // a file dropped onto the page plays as well
+  const bytes = fs.readFileSync(path.join(recordsDir, 'board-2.tvr')).toString('base64');
+  await page.evaluate((base64) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], 'board-2.tvr'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, cancelable: true }));
+  }, bytes);
+  const dropped = await page.waitForFunction(
+    () => document.getElementById('hint').textContent.startsWith('Replay'), null, { timeout: 10000 })
+    .then(() => true, () => false);
+  check(dropped, 'a file dropped onto the page plays');
+  await context.close();
+}
+
 // What the canvas shows on a page without the hook: the page's own pixels.
 async function pageCanvas(page) {
   return Buffer.from(await page.evaluate(() => {
@@ -804,6 +966,9 @@ try {
   await testEmbedded(browser, base, base, 'same-origin frame');
   await testEmbedded(browser, base, null, 'cross-origin frame');
   await testInstallableOffline(base);
+  await testRecordMadeInTheBrowser(browser, base);
+  await testSavedRecordsInTheBrowser(browser, base);
+  await testWatchOnThePlayersPage(browser, base);
 } catch (error) {
   failures.push('the test stopped: ' + (error.stack ?? error));
 } finally {

@@ -28,6 +28,14 @@
       fullScreen: 'Full screen',
       gameLeft: 'The game was left. Reload the page to play again.',
       cannotStart: 'TARVOLIN cannot start: ',
+      lastGame: 'Last game',
+      watch: 'Watch',
+      open: 'Open…',
+      replay: 'Replay',
+      paused: 'paused',
+      watchKeys: 'Space pauses, → steps, + − speed, Home restarts, Esc leaves',
+      badRecord: 'This is not a TARVOLIN record: ',
+      replaysTitle: 'Replays: download the last game, watch it, or open a .tvr file (or drop one onto the page)',
     },
     de: {
       hintMouse: 'nur mit der Maus: eine volle Lagerreihe auf ein helles Ablagefeld ziehen',
@@ -37,6 +45,14 @@
       fullScreen: 'Vollbild',
       gameLeft: 'Das Spiel wurde verlassen. Lade die Seite neu, um wieder zu spielen.',
       cannotStart: 'TARVOLIN kann nicht starten: ',
+      lastGame: 'Letztes Spiel',
+      watch: 'Ansehen',
+      open: 'Öffnen…',
+      replay: 'Wiederholung',
+      paused: 'angehalten',
+      watchKeys: 'Leertaste hält an, → ein Schritt, + − Tempo, Pos1 von vorn, Esc verlässt',
+      badRecord: 'Das ist keine TARVOLIN-Aufzeichnung: ',
+      replaysTitle: 'Aufzeichnungen: das letzte Spiel herunterladen, ansehen oder eine .tvr-Datei öffnen (oder auf die Seite ziehen)',
     },
     fr: {
       hintMouse: 'souris seulement : glissez une rangée pleine de la réserve sur une case claire',
@@ -46,6 +62,14 @@
       fullScreen: 'Plein écran',
       gameLeft: 'Vous avez quitté le jeu. Rechargez la page pour rejouer.',
       cannotStart: 'TARVOLIN ne peut pas démarrer : ',
+      lastGame: 'Dernière partie',
+      watch: 'Revoir',
+      open: 'Ouvrir…',
+      replay: 'Rediffusion',
+      paused: 'en pause',
+      watchKeys: 'Espace : pause, → : un pas, + − : vitesse, Début : recommencer, Échap : quitter',
+      badRecord: 'Ce n\u2019est pas un enregistrement TARVOLIN : ',
+      replaysTitle: 'Enregistrements : télécharger la dernière partie, la revoir ou ouvrir un fichier .tvr (ou le déposer sur la page)',
     },
     es: {
       hintMouse: 'solo ratón: arrastra una fila llena del almacén a una casilla clara',
@@ -55,6 +79,14 @@
       fullScreen: 'Pantalla completa',
       gameLeft: 'Has salido del juego. Recarga la página para volver a jugar.',
       cannotStart: 'TARVOLIN no puede arrancar: ',
+      lastGame: 'Última partida',
+      watch: 'Ver',
+      open: 'Abrir…',
+      replay: 'Repetición',
+      paused: 'en pausa',
+      watchKeys: 'Espacio pausa, → un paso, + − velocidad, Inicio reinicia, Esc sale',
+      badRecord: 'Esto no es una grabación de TARVOLIN: ',
+      replaysTitle: 'Grabaciones: descarga la última partida, mírala o abre un archivo .tvr (o suéltalo en la página)',
     },
   };
 
@@ -79,8 +111,10 @@
   const notice = document.getElementById('notice');
   const message = document.getElementById('message');
   const fullScreenButton = document.getElementById('fullscreen');
+  const replaysBox = document.getElementById('replays');
   let image = null;
   let started = false;
+  let watching = false;  // a replay plays instead of the live game
 
   // ---------------------------------------------------------------------------------------------
   // THE PICTURE
@@ -95,6 +129,8 @@
   const SideHintWidth = 120;  // the narrowest bar beside the picture that holds the hint line
   const HintlessHeight = 480; // below this window height the picture gets the whole height
   const ButtonRoom = 56;      // the bar that holds the full-screen button
+  const ReplaysRoom = 44;     // a bar above the picture that holds the replays box
+  const ReplaysSideRoom = 132; // or a bar beside it; else it sits at the end of the hint line
 
   // milliseconds since the page began to load; the ticks and their time inside the game
   const timings = { firstFrame: null, firstPicture: null, frames: 0, ticks: 0, tickMs: 0 };
@@ -137,6 +173,18 @@
     turn.style.maxHeight = top + 'px';
     const canFullScreen = document.fullscreenEnabled && document.fullscreenElement === null;
     fullScreenButton.hidden = !(canFullScreen && (left >= ButtonRoom || top >= ButtonRoom));
+    placeReplaysBox(left, top);
+  }
+
+  // The replays box: at the end of the hint line under the picture, else on a bar above or
+  // beside it; a small screen the picture fills has none.
+  function placeReplaysBox(left, top) {
+    const under = !hint.hidden && !hint.classList.contains('beside');
+    replaysBox.hidden = !(under || left >= ReplaysSideRoom || top >= ReplaysRoom);
+    replaysBox.classList.toggle('under', under);
+    replaysBox.classList.toggle('beside', !under && top < ReplaysRoom);
+    // the hint line's text stays clear of the box at its end
+    hint.style.paddingRight = under ? replaysBox.offsetWidth + 12 + 'px' : '';
   }
 
   function showFrame(rgba, width, height) {
@@ -156,6 +204,7 @@
 
   // The hint line for the input at hand: the last pointer used, else what the device has.
   function showHint(touch) {
+    if (watching) return;
     hint.textContent = touch ? texts.hintTouch : texts.hintMouse;
   }
   showHint(window.matchMedia !== undefined && window.matchMedia('(pointer: coarse)').matches);
@@ -241,6 +290,7 @@
       timings.ticks += 1;
       timings.tickMs += performance.now() - startedAt;
     }
+    if (watching) showReplayLine();
     if (wait >= 0) tickTimer = setTimeout(step, wait);
   }
 
@@ -366,6 +416,169 @@
   }
 
   // ---------------------------------------------------------------------------------------------
+  // REPLAYS
+  // Every game is recorded by the game, which hands each closed record over here (keepRecord)
+  // with the bytes a .tvr file holds. The browser's IndexedDB keeps the latest RecordsKept; a
+  // browser without it keeps the last one in memory (the storage notice has said enough). The
+  // replays box downloads the last game or watches it, and watches a file chosen or dropped onto
+  // the page. While a replay plays, no live input reaches the game and nothing is written to the
+  // winners table; the page's keys pace it, and Esc leaves it by loading the live game again.
+
+  const RecordsKept = 50;
+  const RecordStore = 'records';
+  const WatchKeys = { ' ': 0, ArrowRight: 1, '+': 2, '=': 2, '-': 3, Home: 4 };
+  const records = { last: null, handed: 0, saving: Promise.resolve() };
+  let recordBase = null;
+
+  // The page's records in IndexedDB; null when the browser keeps none.
+  function openRecords() {
+    if (recordBase !== null) return recordBase;
+    recordBase = new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(testPage ? 'tarvolin-test' : 'tarvolin', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(RecordStore, { autoIncrement: true });
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    });
+    return recordBase;
+  }
+
+  // Runs action on the record store; resolves with what action's request gave, null on failure.
+  function withRecords(mode, action) {
+    return openRecords().then((base) => new Promise((resolve) => {
+      if (base === null) { resolve(null); return; }
+      try {
+        const transaction = base.transaction(RecordStore, mode);
+        const request = action(transaction.objectStore(RecordStore));
+        transaction.oncomplete = () => resolve(request ? request.result : true);
+        transaction.onerror = () => resolve(null);
+        transaction.onabort = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    }));
+  }
+
+  function keepRecord(bytes, board, score) {
+    const record = { bytes, board, score, at: Date.now() };
+    records.last = record;
+    records.handed += 1;
+    showReplaysBox();
+    records.saving = withRecords('readwrite', (store) => {
+      store.add(record);
+      // the oldest beyond the latest RecordsKept go
+      const keys = store.getAllKeys();
+      keys.onsuccess = () => {
+        for (const key of keys.result.slice(0, Math.max(0, keys.result.length - RecordsKept))) {
+          store.delete(key);
+        }
+      };
+      return null;
+    });
+  }
+
+  // The latest record of an earlier visit, unless this visit has one already.
+  function loadLastRecord() {
+    return withRecords('readonly', (store) => store.openCursor(null, 'prev')).then((cursor) => {
+      if (cursor && records.last === null) records.last = cursor.value;
+      showReplaysBox();
+    });
+  }
+
+  function recordName(record) {
+    const when = new Date(record.at).toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-');
+    return `tarvolin-${when}-board${record.board}-${record.score}.tvr`;
+  }
+
+  function download(record) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([record.bytes], { type: 'application/octet-stream' }));
+    link.download = recordName(record);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // Plays the record's bytes in place of the live game. Returns '' when it plays, else what is
+  // wrong with them (also said on the page).
+  function watch(bytes) {
+    if (!started) return 'the game has not started';
+    const at = Module._web_record_buffer(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    const problem = Module.UTF8ToString(Module._web_watch());
+    if (problem !== '') {
+      notice.textContent = texts.badRecord + problem;
+      notice.hidden = false;
+      return problem;
+    }
+    notice.hidden = true;
+    watching = true;
+    showReplayLine();
+    wake();
+    return '';
+  }
+
+  function watchFile(file) {
+    if (file) file.arrayBuffer().then((buffer) => watch(new Uint8Array(buffer)));
+  }
+
+  function showReplayLine() {
+    const at = Module._web_watch_status() >> 2;
+    const [, paused, quarters, played, total] = Module.HEAP32.subarray(at, at + 5);
+    const speed = quarters >= 4 ? `${quarters / 4}×` : `1/${4 / quarters}×`;
+    hint.textContent = `${texts.replay} ${speed}${paused ? ' ' + texts.paused : ''} · ${played}/${total} · ${texts.watchKeys}`;
+  }
+
+  function showReplaysBox() {
+    const [downloadButton, watchButton] = replaysBox.querySelectorAll('button');
+    downloadButton.disabled = records.last === null;
+    watchButton.disabled = records.last === null;
+  }
+
+  (function makeReplaysBox() {
+    const picker = replaysBox.querySelector('input');
+    const [downloadButton, watchButton, openButton] = replaysBox.querySelectorAll('button');
+    replaysBox.title = texts.replaysTitle;
+    downloadButton.textContent = texts.lastGame;
+    watchButton.textContent = texts.watch;
+    openButton.textContent = texts.open;
+    // the game sees no press on the box
+    for (const type of ['pointerdown', 'pointerup']) {
+      replaysBox.addEventListener(type, (event) => event.stopPropagation());
+    }
+    downloadButton.addEventListener('click', () => { if (records.last) download(records.last); });
+    watchButton.addEventListener('click', () => { if (records.last) watch(records.last.bytes); });
+    openButton.addEventListener('click', () => picker.click());
+    picker.addEventListener('change', () => { watchFile(picker.files[0]); picker.value = ''; });
+    showReplaysBox();
+  })();
+
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    if (event.dataTransfer && event.dataTransfer.files.length > 0) watchFile(event.dataTransfer.files[0]);
+  });
+  window.addEventListener('keydown', (event) => {
+    if (!watching) return;
+    if (event.key === 'Escape') {
+      location.reload();
+    } else if (Object.prototype.hasOwnProperty.call(WatchKeys, event.key)) {
+      Module._web_watch_key(WatchKeys[event.key]);
+      showReplayLine();
+    } else {
+      return;
+    }
+    event.preventDefault();
+  });
+  // a game running when the page goes closes as left
+  window.addEventListener('pagehide', () => { if (started) Module._web_leave_game(); });
+
+  // ---------------------------------------------------------------------------------------------
   // THE TEST HOOK
   // ?test&seed=N: the load tick seeds Random with N, no tick runs by itself, and the test drives
   // ticks and the mouse (in game pixels) one by one, as the headless runner's script does.
@@ -412,6 +625,22 @@
     canvasPixels() {
       return bytesToBase64(context.getImageData(0, 0, PictureWidth, PictureHeight).data);
     },
+    // the records: how many the game handed over, the last one's bytes in base64, how many
+    // IndexedDB keeps (once the last write is done), and one watched from base64 bytes
+    records: {
+      handed: () => records.handed,
+      last: () => (records.last === null ? null : bytesToBase64(records.last.bytes)),
+      stored: () => records.saving.then(() => withRecords('readonly', (store) => store.count())),
+      watch: (base64) => watch(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))),
+      leave: () => Module._web_leave_game(),
+      // watching (0, 1), paused, the speed in quarters, the ticks played, the record's ticks
+      status() {
+        const at = Module._web_watch_status() >> 2;
+        return Array.from(Module.HEAP32.subarray(at, at + 5));
+      },
+    },
+    // the watched replay's figures against its record's, as tarvolin-headless --verify writes them
+    watched() { return JSON.parse(Module.UTF8ToString(Module._web_test_watched())); },
   };
 
   // ---------------------------------------------------------------------------------------------
@@ -423,6 +652,7 @@
       showFrame,
       addWave,
       playWave,
+      keepRecord,
       gameLeft() {
         say(texts.gameLeft);
       },
@@ -441,6 +671,7 @@
       Module._web_start(testPage ? 1 : 0, seed);
       started = true;
       layout();
+      loadLastRecord();
       markReady();
       step();
     },
