@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,13 +27,6 @@ struct TRun {
   std::string Out;
   std::string Errors;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // A scratch folder as the working directory and the home of the desktop game, so it keeps its
 // winners, settings and replays there.
@@ -57,8 +52,8 @@ class DesktopReplayTest : public ::testing::Test {
     TRun run;
     const int status = std::system(command.c_str());
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(dir_ / "out.txt");
-    run.Errors = ReadFile(dir_ / "errors.txt");
+    run.Out = ReadWholeFile(dir_ / "out.txt");
+    run.Errors = ReadWholeFile(dir_ / "errors.txt");
     return run;
   }
 
@@ -97,7 +92,7 @@ TEST_F(DesktopReplayTest, TheDesktopReachesTheRunnersFigures) {
 
 TEST_F(DesktopReplayTest, RecordsThatCannotBePlayedAreNamed) {
   RecordGame(3, 700, "game.tvr");
-  std::string bytes = ReadFile(dir_ / "game.tvr");
+  std::string bytes = ReadWholeFile(dir_ / "game.tvr");
   bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
   std::ofstream(dir_ / "damaged.tvr", std::ios::binary) << bytes;
   std::ofstream(dir_ / "text.tvr") << "not a record\n";
@@ -118,7 +113,7 @@ TEST_F(DesktopReplayTest, RecordsThatCannotBePlayedAreNamed) {
     EXPECT_NE(run.Errors.find(c.Named), std::string::npos) << run.Errors;
     EXPECT_EQ(run.Out, "") << c.Arguments;
   }
-  EXPECT_EQ(ReadFile(dir_ / "game.tvr").size(), bytes.size());  // nothing written over
+  EXPECT_EQ(ReadWholeFile(dir_ / "game.tvr").size(), bytes.size());  // nothing written over
 }
 
 // "last" is the newest record in the replays folder.

@@ -15,6 +15,7 @@
 #include "engine/globals.h"
 #include "tests/support/recorded_games.h"
 #include "tests/support/test_support.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 
 // 13 December 2026, 02:00:00 UTC
 constexpr std::time_t SomeTime = 1797127200;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteText(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -152,12 +148,12 @@ TEST_F(ReplayStoreTest, WinnersGamesAreLinkedAndFoundByTheirPlace) {
   const std::string winner = KeepGame(2, 850, SomeTime);
   const std::string other = KeepGame(2, 400, SomeTime + 1);
   ASSERT_FALSE(winner.empty());
-  EXPECT_EQ(ReadText(winner), std::string("TVR\x52", 4));
+  EXPECT_EQ(ReadWholeFile(winner), std::string("TVR\x52", 4));
   EXPECT_EQ(store_.ReplayOf(2, 2, table_), winner);  // 850 is second, after 900
   EXPECT_EQ(store_.ReplayOf(2, 1, table_), "");      // 900 has no replay
   EXPECT_EQ(store_.ReplayOf(9, 1, table_), "");
   EXPECT_EQ(store_.Latest(), other);
-  EXPECT_EQ(ReadText(ReplayLinksName),
+  EXPECT_EQ(ReadWholeFile(ReplayLinksName),
             "# TARVOLIN: the replays of the winners' games (TYPE SCORE FILE)\n"
             "2 850 game-20261213-020000-000.tvr\n");
   EXPECT_TRUE(store_.TakeProblems().empty());
@@ -168,7 +164,7 @@ TEST_F(ReplayStoreTest, GamesEndingInOneSecondKeepApart) {
   const std::string second = KeepGame(1, 20, SomeTime);
   EXPECT_NE(first, second);
   EXPECT_EQ(store_.Latest(), second);
-  EXPECT_EQ(ReadText(first).back(), 10);
+  EXPECT_EQ(ReadWholeFile(first).back(), 10);
 }
 
 // The newest 50 other games stay, a winner's game stays as long as it is on its table, and
@@ -198,7 +194,7 @@ TEST_F(ReplayStoreTest, KeepsTheWinnersAndTheNewestOthers) {
 
 TEST_F(ReplayStoreTest, DamagedLinksAreNamedAndTheGoodOnesKept) {
   const std::string winner = KeepGame(2, 850, SomeTime);
-  std::string links = ReadText(ReplayLinksName);
+  std::string links = ReadWholeFile(ReplayLinksName);
   links += "2 x game-20261213-020000-009.tvr\n";
   WriteText(ReplayLinksName, links);
 
@@ -208,7 +204,7 @@ TEST_F(ReplayStoreTest, DamagedLinksAreNamedAndTheGoodOnesKept) {
 
   KeepGame(2, 870, SomeTime + 1);
   EXPECT_EQ(store_.TakeProblems(), named);
-  EXPECT_NE(ReadText(ReplayLinksName).find("2 x game-20261213-020000-009.tvr\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(ReplayLinksName).find("2 x game-20261213-020000-009.tvr\n"), std::string::npos);
   EXPECT_EQ(store_.ReplayOf(2, 3, table_), winner);
 }
 
@@ -278,7 +274,7 @@ TEST(DesktopRecords, AWinnersGameIsFoundByItsPlaceOnTheTable) {
     SCOPED_TRACE(place);
     if (score == 0) continue;
     ASSERT_FALSE(path.empty());
-    const std::string bytes = ReadText(path);
+    const std::string bytes = ReadWholeFile(path);
     TDecodedRecord record;
     ASSERT_TRUE(DecodeRecord({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, record).Ok());
     EXPECT_EQ(record.Close.Figures.Score, score);

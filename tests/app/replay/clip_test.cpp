@@ -12,19 +12,13 @@
 
 #include "app/runner/runner_clip.h"
 #include "app/replay/record_file.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string Record = TARVOLIN_SOURCE_DIR "/tests/app/replay/records/board-4.tvr";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class Clips : public ::testing::Test {
  protected:
@@ -37,7 +31,7 @@ class Clips : public ::testing::Test {
     const std::string command = "cd '" + dir_.string() + "' && '" TARVOLIN_BUILD_DIR
                                 "/tarvolin-headless' --clip " + arguments + " 2>errors.txt";
     const int status = std::system(command.c_str());
-    errors = ReadText(dir_ / "errors.txt");
+    errors = ReadWholeFile(dir_ / "errors.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   fs::path dir_;
@@ -58,7 +52,7 @@ TEST_F(Clips, AStretchOfAGameIsAnAnimatedWebP) {
   EXPECT_EQ(result.Ticks, 31);  // ticks 100, 102, .., 160
   EXPECT_GE(result.Frames, 1);
   EXPECT_LE(result.Frames, result.Ticks);
-  const std::string webp = ReadText(out);
+  const std::string webp = ReadWholeFile(out);
   ASSERT_EQ(webp.size(), result.Bytes);
   EXPECT_EQ(webp.substr(0, 4), "RIFF");
   EXPECT_EQ(webp.substr(8, 4), "WEBP");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/replay/record.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ struct TRun {
   std::string Out;
   std::string Errors;
 };
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class RunnerReplay : public ::testing::Test {
  protected:
@@ -50,8 +44,8 @@ class RunnerReplay : public ::testing::Test {
     const std::string command = "cd '" + dir_.string() + "' && '" + Runner.string() + "' " +
                                 arguments + " >out.txt 2>errors.txt";
     const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(Path("out.txt")),
-            ReadText(Path("errors.txt"))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(Path("out.txt")),
+            ReadWholeFile(Path("errors.txt"))};
   }
   TRun Script(std::string_view script) const {
     Write("script.txt", script);
@@ -76,8 +70,8 @@ TEST_F(RunnerReplay, ARecordedGameVerifiesAndReplaysToTheSameState) {
   // the replay ends where the recorded game was left: the same score, stones and pool
   const TRun replayed = Script("seed 9\nreplay game.tvr\nstate replayed.json\n");
   ASSERT_EQ(replayed.Exit, 0) << replayed.Errors;
-  const std::string played = ReadText(Path("played.json"));
-  const std::string again = ReadText(Path("replayed.json"));
+  const std::string played = ReadWholeFile(Path("played.json"));
+  const std::string again = ReadWholeFile(Path("replayed.json"));
   for (const char* key : {"\"Score\":", "\"StonesPlaced\":", "\"Kills\":", "\"Objects\":"}) {
     const auto from = [&](const std::string& json) { return json.substr(json.find(key), 200); };
     EXPECT_EQ(from(played), from(again)) << key;
@@ -86,7 +80,7 @@ TEST_F(RunnerReplay, ARecordedGameVerifiesAndReplaysToTheSameState) {
 
 TEST_F(RunnerReplay, VerifyTellsDamagedFromChanged) {
   ASSERT_EQ(Script("seed 5\nrun-to 11\nbot 1500\nrecord game.tvr\n").Exit, 0);
-  std::string bytes = ReadText(Path("game.tvr"));
+  std::string bytes = ReadWholeFile(Path("game.tvr"));
   ASSERT_GT(bytes.size(), 40u);
 
   std::string damaged = bytes;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/stb.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -181,13 +182,6 @@ int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -211,11 +205,11 @@ class RunnerTest : public ::testing::Test {
                                 "' script.txt >/dev/null 2>errors.txt";
     TRun run;
     run.Exit = ExitStatus(std::system(command.c_str()));
-    run.Errors = ReadFile(Path("errors.txt"));
+    run.Errors = ReadWholeFile(Path("errors.txt"));
     return run;
   }
 
-  TJson State(const std::string& name) const { return TJsonReader(ReadFile(Path(name))).Read(); }
+  TJson State(const std::string& name) const { return TJsonReader(ReadWholeFile(Path(name))).Read(); }
 
   fs::path dir_;
   static inline int runs_ = 0;
@@ -455,8 +449,8 @@ TEST_F(RunnerTest, SeedIsTakenUntilTheLoadTickHasRun) {
   // the floor's pattern is drawn from Random on the load tick
   const TJson early = State("early.json");
   EXPECT_EQ(State("late.json")["TilePattern"].Items.size(), early["TilePattern"].Items.size());
-  EXPECT_EQ(ReadFile(Path("late.json")), ReadFile(Path("early.json")));
-  EXPECT_NE(ReadFile(Path("other.json")), ReadFile(Path("early.json")));
+  EXPECT_EQ(ReadWholeFile(Path("late.json")), ReadWholeFile(Path("early.json")));
+  EXPECT_NE(ReadWholeFile(Path("other.json")), ReadWholeFile(Path("early.json")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -565,7 +559,7 @@ TEST_F(RunnerTest, UnreadableScriptIsABadScript) {
     const std::string command = "cd '" + dir_.string() + "' && '" + RunnerPath.string() + "' '" +
                                 c.Script + "' >/dev/null 2>errors.txt";
     EXPECT_EQ(ExitStatus(std::system(command.c_str())), 2);
-    const std::string errors = ReadFile(Path("errors.txt"));
+    const std::string errors = ReadWholeFile(Path("errors.txt"));
     EXPECT_NE(errors.find(c.Script), std::string::npos) << errors;
     EXPECT_NE(errors.find("cannot read the script"), std::string::npos) << errors;
   }
@@ -638,9 +632,9 @@ TEST_F(RunnerTest, NoTickRunsAfterTheGameHasQuit) {
 TEST_F(RunnerTest, BotScoresAndPlaysTheSameWayForTheSameSeed) {
   const char* script = "seed 3\nrun-to 11\nbot 2000\nstate s.json\n";
   ASSERT_EQ(Run(script).Exit, 0);
-  const std::string first = ReadFile(Path("s.json"));
+  const std::string first = ReadWholeFile(Path("s.json"));
   ASSERT_EQ(Run(script).Exit, 0);
-  EXPECT_EQ(ReadFile(Path("s.json")), first);
+  EXPECT_EQ(ReadWholeFile(Path("s.json")), first);
 
   const TJson state = State("s.json");
   EXPECT_EQ(state["TickCount"].Int(), 2011);
