@@ -141,6 +141,12 @@ uint8_t ButtonIndex(TMouseButton button) {
   return static_cast<uint8_t>(button);
 }
 
+// A step between two 32-bit positions; anything larger is damage, and adding it could overflow.
+bool IsStep(int64_t d) {
+  constexpr int64_t Widest = int64_t{std::numeric_limits<uint32_t>::max()};
+  return d >= -Widest && d <= Widest;
+}
+
 bool InRange(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -342,7 +348,8 @@ bool TEventReader::Next(TRecordEvent& event) {
     } else if (!in.Signed(dx) || !in.Signed(dy)) {
       return false;
     }
-    if (!InRange(x_ + dx) || !InRange(y_ + dy)) return false;
+    // a step beyond any 32-bit position is refused before it is added
+    if (!IsStep(dx) || !IsStep(dy) || !InRange(x_ + dx) || !InRange(y_ + dy)) return false;
     x_ = static_cast<int32_t>(x_ + dx);
     y_ = static_cast<int32_t>(y_ + dy);
     event.Input = MoveEvent(x_, y_);

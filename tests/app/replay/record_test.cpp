@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/read_file.h"
+
 namespace {
 
 TRecordHeader SomeHeader() {
@@ -219,6 +221,18 @@ TEST(RecordBytes, EveryCutAndEveryResealedCutIsRefused) {
     Reseal(cut);
     EXPECT_FALSE(DecodeRecord(cut, record).Ok()) << "resealed " << length;
   }
+}
+
+// A move whose step lies beyond any 32-bit position (found by the fuzzer) is refused as damage;
+// the step was once added to the position before it was checked, and overflowed.
+TEST(RecordBytes, AStepBeyondAnyPositionIsRefused) {
+  const std::string text = ReadWholeFile(TARVOLIN_SOURCE_DIR "/tests/fuzz/corpus/replay/huge-step.tvr");
+  ASSERT_FALSE(text.empty());
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  Reseal(bytes);
+  TDecodedRecord record;
+  const TRecordError error = DecodeRecord(bytes, record);
+  EXPECT_EQ(error.Problem, TRecordProblem::BadValue) << error.What;
 }
 
 }  // namespace
