@@ -2,10 +2,16 @@
 // Takes replays as they are, queues them for the workers (tarvolin-verify), serves their status,
 // their files and the boards, and, when given the web bundle, the game's page.
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +31,8 @@ namespace {
 constexpr auto ReadTimeout = std::chrono::seconds(5);
 constexpr auto WriteTimeout = std::chrono::seconds(5);
 constexpr auto KeepAliveTimeout = std::chrono::seconds(5);
+// a connection kept alive longer is closed after its next answer, so no client keeps a thread
+constexpr auto ConnectionLifetime = std::chrono::seconds(60);
 // a client's connection serves this many requests before it must connect again
 constexpr std::size_t KeepAliveRequests = 10'000;
 // connections the kernel holds for the server before it answers them: cpp-httplib listens with
@@ -37,6 +45,10 @@ struct TOptions {
   int Port = 8080;
   // each connection holds a thread while it is kept alive; each thread holds a database connection
   int Threads = 64;
+  // seconds a request has for its head and body from its first byte, and an answer for leaving
+  double RequestDeadline = 10;
+  // connections one address may have served at once; -1: a quarter of the threads, 0: no limit
+  int ConnectionsPerAddress = -1;
   std::filesystem::path Migrations = TARVOLIN_MIGRATIONS_DIR;
   std::filesystem::path Site;
   // requests a minute per address and per install token; 0 turns a limit off
@@ -50,12 +62,17 @@ void PrintUsage() {
   std::cerr << "usage: tarvolin-server --db CONNINFO [--bind ADDRESS] [--port PORT] [--threads N]\n"
                "                       [--migrations DIR] [--site DIR]\n"
                "                       [--submit-rate N] [--token-rate N] [--read-rate N]\n"
-               "                       [--board-cache SECONDS] [--migrate-only]\n"
+               "                       [--board-cache SECONDS] [--request-deadline SECONDS]\n"
+               "                       [--address-connections N] [--migrate-only]\n"
                "  --site         serve this folder (the web bundle) at /\n"
                "  --submit-rate  submissions a minute per address (0: no limit)\n"
                "  --token-rate   submissions a minute per install token (0: no limit)\n"
                "  --read-rate    reads a minute per address (0: no limit)\n"
                "  --board-cache  seconds a board page is answered from memory (0: never)\n"
+               "  --request-deadline  seconds for a request to arrive whole, and for its answer\n"
+               "                 to leave (10)\n"
+               "  --address-connections  connections one address has served at once (a quarter\n"
+               "                 of --threads; 0: no limit)\n"
                "  --migrate-only apply the migrations and end\n";
 }
 
@@ -83,6 +100,10 @@ bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
       options.ReadsPerAddress = std::atof(argv[++i]);
     } else if (option == "--board-cache" && hasValue) {
       options.BoardCacheSeconds = std::atof(argv[++i]);
+    } else if (option == "--request-deadline" && hasValue) {
+      options.RequestDeadline = std::atof(argv[++i]);
+    } else if (option == "--address-connections" && hasValue) {
+      options.ConnectionsPerAddress = std::atoi(argv[++i]);
     } else if (option == "--migrate-only") {
       migrateOnly = true;
     } else {
@@ -90,8 +111,9 @@ bool ParseOptions(int argc, char** argv, TOptions& options, bool& migrateOnly) {
       return false;
     }
   }
+  if (options.ConnectionsPerAddress < 0) options.ConnectionsPerAddress = (options.Threads + 3) / 4;
   return !options.Database.empty() && options.Port > 0 && options.Port < 65536 &&
-         options.Threads > 0;
+         options.Threads > 0 && options.RequestDeadline > 0;
 }
 
 const TOptions* Options = nullptr;
@@ -231,6 +253,205 @@ void LengthenListenQueue(int port) {
   }
 }
 
+/*
+==============================================================================
+DEADLINES AND CONNECTIONS PER ADDRESS
+
+cpp-httplib gives each connection one of the pool's threads and times each read and each write
+alone, so a client that sends a byte every few seconds would keep its thread as long as it
+likes. TServer serves the connections itself, with cpp-httplib's own request handling over a
+stream with deadlines: a request's head and body must arrive within the deadline from its first
+byte, its answer must leave within the deadline from its first byte out, and a connection whose
+request failed is closed. An address has at most ConnectionsPerAddress connections served at
+once; one more is answered 429 at once, so one client never takes the pool.
+==============================================================================
+*/
+
+using TClock = std::chrono::steady_clock;
+
+// The address and port of a socket's peer (or its own end) as text, as cpp-httplib gives them.
+void SocketAddress(int socket, bool peer, std::string& ip, int& port) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  auto* raw = reinterpret_cast<sockaddr*>(&address);
+  if ((peer ? getpeername(socket, raw, &length) : getsockname(socket, raw, &length)) != 0) return;
+  std::array<char, NI_MAXHOST> host{};
+  std::array<char, NI_MAXSERV> service{};
+  if (getnameinfo(raw, length, host.data(), host.size(), service.data(), service.size(),
+                  NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    return;
+  }
+  ip = host.data();
+  port = std::atoi(service.data());
+}
+
+// A connection's socket for cpp-httplib's request handling: reads through a buffer (the
+// request's head is read a byte at a time), each wait bounded by the read or write timeout and
+// by the request's deadline. Failed says a read or write gave up: the connection then ends.
+class TDeadlineStream : public httplib::Stream {
+ public:
+  TDeadlineStream(int socket, TClock::duration deadline) : Socket(socket), Deadline(deadline) {}
+
+  // Waits up to the keep-alive time for the next request's first byte; false when none came
+  // or the server stops.
+  bool WaitForRequest(const std::atomic<int>& listening) {
+    if (Start < End) return true;
+    const auto until = TClock::now() + KeepAliveTimeout;
+    while (listening != INVALID_SOCKET) {
+      // in slices, so that a stopping server ends its kept-alive connections soon
+      const auto slice = std::min<TClock::duration>(until - TClock::now(),
+                                                    std::chrono::milliseconds(100));
+      if (slice <= TClock::duration::zero()) return false;
+      if (Wait(POLLIN, slice)) return true;
+    }
+    return false;
+  }
+  // The request's clocks start now.
+  void BeginRequest() {
+    ReadBy = TClock::now() + Deadline;
+    WriteBy = TClock::time_point::max();
+  }
+
+  bool is_readable() const override {
+    return Start < End || Wait(POLLIN, std::min<TClock::duration>(ReadBy - TClock::now(), ReadTimeout));
+  }
+  bool is_writable() const override {
+    if (WriteBy == TClock::time_point::max()) WriteBy = TClock::now() + Deadline;
+    return Wait(POLLOUT, std::min<TClock::duration>(WriteBy - TClock::now(), WriteTimeout));
+  }
+  ssize_t read(char* data, size_t size) override {
+    if (Start == End) {
+      if (!is_readable()) return Fail();
+      const ssize_t got = recv(Socket, Buffer.data(), Buffer.size(), 0);
+      if (got < 0) return Fail();
+      if (got == 0) return 0;
+      Start = 0;
+      End = static_cast<std::size_t>(got);
+    }
+    const std::size_t taken = std::min(size, End - Start);
+    std::copy_n(Buffer.data() + Start, taken, data);
+    Start += taken;
+    return static_cast<ssize_t>(taken);
+  }
+  ssize_t write(const char* data, size_t size) override {
+    if (!is_writable()) return Fail();
+    const ssize_t sent = send(Socket, data, size, MSG_NOSIGNAL);
+    return sent < 0 ? Fail() : sent;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    SocketAddress(Socket, true, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    SocketAddress(Socket, false, ip, port);
+  }
+  int socket() const override { return Socket; }
+
+  bool Failed = false;
+
+ private:
+  static constexpr std::size_t BufferBytes = 4096;
+
+  // Waits up to `limit` for the socket to be ready for events (or broken: the next read or write
+  // then fails); false when the time ran out.
+  bool Wait(short events, TClock::duration limit) const {
+    const auto until = TClock::now() + limit;
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - TClock::now());
+      if (left.count() <= 0) return false;
+      pollfd watched{Socket, events, 0};
+      const int ready = poll(&watched, 1, static_cast<int>(left.count()));
+      if (ready > 0) return true;
+      if (ready < 0 && errno != EINTR) return false;
+    }
+  }
+  ssize_t Fail() {
+    Failed = true;
+    return -1;
+  }
+
+  int Socket;
+  TClock::duration Deadline;
+  TClock::time_point ReadBy = TClock::time_point::max();
+  mutable TClock::time_point WriteBy = TClock::time_point::max();
+  std::array<char, BufferBytes> Buffer{};
+  std::size_t Start = 0;
+  std::size_t End = 0;
+};
+
+class TServer : public httplib::Server {
+ public:
+  TServer(double deadlineSeconds, int perAddress)
+      : Deadline(std::chrono::duration_cast<TClock::duration>(
+            std::chrono::duration<double>(deadlineSeconds))),
+        PerAddress(perAddress) {}
+
+ private:
+  // Called on a pool thread for each accepted connection; serves its requests and closes it.
+  bool process_and_close_socket(int socket) override {
+    std::string address;
+    int port = 0;
+    SocketAddress(socket, true, address, port);
+    bool served = false;
+    if (Admit(address)) {
+      try {
+        served = Serve(socket);
+      } catch (const std::exception& error) {
+        std::cerr << "tarvolin-server: " << error.what() << "\n";
+      }
+      Release(address);
+    } else {
+      static constexpr std::string_view Reason =
+          R"({"error":"too many connections from this address"})";
+      static const std::string Refusal =
+          "HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/json\r\n"
+          "Retry-After: 5\r\nConnection: close\r\nContent-Length: " +
+          std::to_string(Reason.size()) + "\r\n\r\n" + std::string(Reason);
+      send(socket, Refusal.data(), Refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      // what the client has sent already is read, so that closing sends no reset that could
+      // overtake the answer
+      std::array<char, 4096> unread{};
+      for (int read = 0; read < 4 && recv(socket, unread.data(), unread.size(), MSG_DONTWAIT) > 0;
+           ++read) {
+      }
+    }
+    shutdown(socket, SHUT_RDWR);
+    close(socket);
+    return served;
+  }
+
+  bool Serve(int socket) {
+    TDeadlineStream stream(socket, Deadline);
+    const auto closeBy = TClock::now() + ConnectionLifetime;
+    bool served = false;
+    for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+      if (!stream.WaitForRequest(svr_sock_)) break;
+      stream.BeginRequest();
+      const bool last = left == 1 || TClock::now() >= closeBy;
+      bool closed = false;
+      served = process_request(stream, last, closed, nullptr);
+      if (!served || closed || last || stream.Failed) break;
+    }
+    return served;
+  }
+
+  bool Admit(const std::string& address) {
+    const std::lock_guard guard(Lock);
+    int& held = Held[address];
+    if (PerAddress > 0 && held >= PerAddress) return false;
+    ++held;
+    return true;
+  }
+  void Release(const std::string& address) {
+    const std::lock_guard guard(Lock);
+    if (--Held[address] <= 0) Held.erase(address);
+  }
+
+  TClock::duration Deadline;
+  int PerAddress;
+  std::mutex Lock;
+  std::unordered_map<std::string, int> Held;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,7 +478,7 @@ int main(int argc, char** argv) {
   server::TRateLimiter readsPerAddress(options.ReadsPerAddress, options.ReadsPerAddress / 6);
 
   TPageCache pages(options.BoardCacheSeconds);
-  httplib::Server http;
+  TServer http(options.RequestDeadline, options.ConnectionsPerAddress);
   const int threads = options.Threads;
   http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   // headers and body leave in separate writes: without this, each answer waits for a delayed ack

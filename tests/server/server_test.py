@@ -146,9 +146,11 @@ class TSite:
             [os.path.join(BUILD, "tarvolin-server"), "--db", DB, "--port", str(PORT),
              "--threads", "8", "--board-cache", "0",
              # no limits but where a test sets them (a later option wins)
-             "--submit-rate", "0", "--token-rate", "0", "--read-rate", "0", *extra], stdout=subprocess.DEVNULL)
+             "--submit-rate", "0", "--token-rate", "0", "--read-rate", "0",
+             "--address-connections", "0", *extra], stdout=subprocess.DEVNULL)
         for _ in range(100):
-            if request("GET", "/api/v1/health")[0] == 200:
+            # the server must be this one, not another still holding the port
+            if self.server.poll() is None and request("GET", "/api/v1/health")[0] == 200:
                 return
             time.sleep(0.1)
         raise RuntimeError("the server did not come up")
@@ -358,6 +360,94 @@ class LimitsTest(unittest.TestCase):
         slow.close()
         self.assertLess(time.monotonic() - started, 20)
         self.assertNotIn(b"202", answer.split(b"\r\n")[0])
+
+
+def trickle(source, outcome, interval=1.0, budget=15):
+    """A slow client from the address source: sends a request's first line, then one byte of a
+    header every interval, up to budget bytes, and notes what the server did (its first line and
+    when, from the first byte; or that the client ran out of bytes first)."""
+    started = time.monotonic()
+    try:
+        slow = socket.create_connection(("127.0.0.1", PORT), timeout=interval,
+                                        source_address=(source, 0))
+    except OSError:
+        outcome.append(("refused", 0.0))
+        return
+    try:
+        slow.sendall(b"GET /api/v1/health HTTP/1.1\r\nX-Slow: ")
+        for _ in range(budget):
+            try:
+                answer = slow.recv(4096)
+                line = answer.split(b"\r\n")[0].decode(errors="replace") or "closed"
+                outcome.append((line, time.monotonic() - started))
+                return
+            except socket.timeout:
+                slow.sendall(b"a")
+            except OSError:
+                outcome.append(("closed", time.monotonic() - started))
+                return
+        outcome.append(("still open", time.monotonic() - started))
+    finally:
+        slow.close()
+
+
+class SlowClientsTest(unittest.TestCase):
+    """More trickling clients than the server has threads: they are cut by the request deadline
+    or refused beyond the connections an address may have, and others are served meanwhile."""
+    THREADS = 8
+    DEADLINE = 3  # seconds; the trickle would last 15 s
+    PER_ADDRESS = 3
+
+    def tearDown(self):
+        SITE.stop_server()
+        SITE.start_server()
+
+    def serve_others_while_trickling(self, sources):
+        SITE.stop_server()
+        SITE.start_server("--threads", str(self.THREADS), "--request-deadline", str(self.DEADLINE),
+                          "--address-connections", str(self.PER_ADDRESS))
+        outcome = []
+        clients = [threading.Thread(target=trickle, args=(source, outcome)) for source in sources]
+        for client in clients:
+            client.start()
+        time.sleep(0.5)
+        # a normal client, from its own address, while the tricklers are on
+        answers = []
+        while any(client.is_alive() for client in clients) and len(answers) < 40:
+            asked = time.monotonic()
+            health = request("GET", "/api/v1/health", timeout=15)[0]
+            board = request("GET", "/api/v1/leaderboards/1", timeout=15)[0]
+            answers.append((health, board, time.monotonic() - asked))
+            time.sleep(0.1)
+        for client in clients:
+            client.join(timeout=30)
+        return outcome, answers
+
+    def test_one_address_gets_its_share_and_each_request_a_deadline(self):
+        outcome, answers = self.serve_others_while_trickling(["127.0.0.2"] * 2 * self.THREADS)
+        refused = [seconds for line, seconds in outcome if " 429 " in line]
+        cut = [(line, seconds) for line, seconds in outcome if " 429 " not in line]
+        self.assertEqual(len(outcome), 2 * self.THREADS)
+        self.assertEqual(len(cut), self.PER_ADDRESS, outcome)
+        self.assertLess(max(refused), self.DEADLINE, outcome)  # at once, not after a deadline
+        for line, seconds in cut:
+            self.assertIn(line, ("HTTP/1.1 400 Bad Request", "closed"))
+            self.assertLess(seconds, 4 * self.DEADLINE, outcome)
+        self.assertTrue(answers)
+        self.assertTrue(all((health, board) == (200, 200) for health, board, _ in answers), answers)
+        # the other threads were free all along: no answer waited for a trickler's deadline
+        self.assertLess(max(seconds for _, _, seconds in answers), self.DEADLINE, answers)
+
+    def test_many_addresses_are_cut_by_the_deadline(self):
+        sources = [f"127.0.0.{10 + i}" for i in range(self.THREADS + 4)]
+        outcome, answers = self.serve_others_while_trickling(sources)
+        self.assertEqual(len(outcome), len(sources))
+        for line, seconds in outcome:
+            self.assertIn(line, ("HTTP/1.1 400 Bad Request", "closed"), outcome)
+            # a trickler waits for a thread at most one deadline, then has one deadline
+            self.assertLess(seconds, 4 * self.DEADLINE, outcome)
+        self.assertTrue(answers)
+        self.assertTrue(all((health, board) == (200, 200) for health, board, _ in answers), answers)
 
 
 class SiteTest(unittest.TestCase):
