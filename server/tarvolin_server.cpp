@@ -421,6 +421,11 @@ int main(int argc, char** argv) {
       if (const auto tag = SiteFileTag(options.Site, request.path)) response.set_header("ETag", *tag);
       response.set_header("Cache-Control", "no-cache");
     });
+    // the page asks for its own headers (a HEAD, which the file handler above does not see) to
+    // learn that a leaderboard serves it, and where
+    http.set_post_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+      if (!request.path.starts_with("/api/")) response.set_header("X-Tarvolin-Leaderboard", "/api/v1/");
+    });
   }
 
   // Ctrl+C and SIGTERM end the server: a thread waits for them and stops the listener
