@@ -16,6 +16,7 @@
 #include "engine/globals.h"
 #include "engine/shell/input.h"
 #include "engine/ui/language.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/winner_entry.h"
 #include "engine/ui/winners_file.h"
 #include "platform/letterbox.h"
@@ -298,6 +299,13 @@ EMSCRIPTEN_KEEPALIVE const int* web_watch_status() {
 // load tick has set one up.
 EMSCRIPTEN_KEEPALIVE int web_game_type() {
   return Game == nullptr ? 0 : static_cast<int>(GameMode);
+}
+
+// The menu's name of that game type in the game's language, Windows-1252 as the game draws it.
+EMSCRIPTEN_KEEPALIVE const char* web_game_type_name() {
+  static std::string name;
+  name.assign(Game == nullptr ? std::string_view() : GameTypeName(static_cast<int>(GameMode)));
+  return name.c_str();
 }
 
 // The name last typed in the winner entry ("" when none was typed), which the page offers as the

@@ -153,6 +153,8 @@ async function testSendAndWatch(browser) {
   const type = await page.evaluate(() => window.Module._web_game_type());
   check(type === 3 && await boardOfType(page, 3) && await page.locator('#board').isVisible(),
     `the board of the game type being played (${type}) sits beside the picture`);
+  const title = await page.locator('#board h2').textContent();
+  check(title === 'Leaderboard · 5 PILLARS', `the board is named as the game's menu names the type (${title})`);
   const before = await entries(page);
   check(before.length === 1 && before[0].name === 'OTHER' && before[0].score === otherVerdict.Score,
     `it lists the server's entries (${JSON.stringify(before)})`);
@@ -228,7 +230,8 @@ async function testSendAndWatch(browser) {
   const picture = await page.locator('#game').boundingBox();
   const [menuX, menuY] = KroneEntry;
   await page.mouse.click(picture.x + menuX * picture.width / 800, picture.y + menuY * picture.height / 600);
-  check(await boardOfType(page, 4), 'choosing another game type shows its board');
+  check(await boardOfType(page, 4) && await page.locator('#board h2').textContent() === 'Leaderboard · THE CROWN',
+    'choosing another game type shows its board');
   await context.close();
 }
 

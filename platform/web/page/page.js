@@ -755,10 +755,17 @@
     }
   }
 
+  // The menu's name of the game type (Windows-1252 from the game), else its number.
+  function gameTypeName(type) {
+    const at = Module._web_game_type_name();
+    const name = new TextDecoder('windows-1252').decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+    return name.replace(/^[-\s]+/, '').trim() || `${texts.boardType} ${type}`;
+  }
+
   function refreshBoard() {
     const type = leaderboard.type;
     if (leaderboard.api === null || type < 1) return;
-    boardTitle.textContent = `${texts.board} · ${texts.boardType} ${type}`;
+    boardTitle.textContent = `${texts.board} · ${gameTypeName(type)}`;
     fetch(apiUrl(`leaderboards/${type - 1}?limit=${BoardRows}`), { cache: 'no-store' })
       .then((response) => (response.ok ? response.json() : null))
       .then((answer) => { if (type === leaderboard.type) showEntries(answer ? answer.entries : null); })
