@@ -696,18 +696,22 @@
     statusTimer: null,
   };
 
-  // The player's choice: { send: true|false, name, token }; {} before any.
+  // The player's choice: { send: true|false, name, token }; {} before any. A browser that keeps
+  // nothing for the page keeps it for this visit.
+  let choiceThisVisit = {};
+
   function loadChoice() {
     try {
       const choice = JSON.parse(localStorage.getItem(ChoiceKey) || '{}');
       return choice !== null && typeof choice === 'object' ? choice : {};
     } catch (e) {
-      return {};
+      return choiceThisVisit;
     }
   }
 
   function saveChoice(choice) {
-    try { localStorage.setItem(ChoiceKey, JSON.stringify(choice)); } catch (e) { /* kept for this visit only */ }
+    choiceThisVisit = choice;
+    try { localStorage.setItem(ChoiceKey, JSON.stringify(choice)); } catch (e) { /* this visit only */ }
     showMine();
   }
 
@@ -982,6 +986,8 @@
       saveChoice({ ...loadChoice(), send: false, name: cleanName(offerName.value) });
       closeOffer();
     });
+    // a choice made in another tab of the page holds here too
+    window.addEventListener('storage', (event) => { if (event.key === ChoiceKey) showMine(); });
     // stop sending; or, after a stop or a "never", offer the last game again
     boardMine.querySelector('button').addEventListener('click', () => {
       const choice = loadChoice();
