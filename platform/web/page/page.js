@@ -711,7 +711,11 @@
 
   function saveChoice(choice) {
     choiceThisVisit = choice;
-    try { localStorage.setItem(ChoiceKey, JSON.stringify(choice)); } catch (e) { /* this visit only */ }
+    try {
+      localStorage.setItem(ChoiceKey, JSON.stringify(choice));
+    } catch (e) {
+      // kept for this visit only
+    }
     showMine();
   }
 
@@ -762,7 +766,8 @@
   // The menu's name of the game type (Windows-1252 from the game), else its number.
   function gameTypeName(type) {
     const at = Module._web_game_type_name();
-    const name = new TextDecoder('windows-1252').decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+    const bytes = Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at));
+    const name = new TextDecoder('windows-1252').decode(bytes);
     return name.replace(/^[-\s]+/, '').trim() || `${texts.boardType} ${type}`;
   }
 
@@ -772,7 +777,9 @@
     boardTitle.textContent = `${texts.board} · ${gameTypeName(type)}`;
     fetch(apiUrl(`leaderboards/${type - 1}?limit=${BoardRows}`), { cache: 'no-store' })
       .then((response) => (response.ok ? response.json() : null))
-      .then((answer) => { if (type === leaderboard.type) showEntries(answer ? answer.entries : null); })
+      .then((answer) => {
+        if (type === leaderboard.type) showEntries(answer ? answer.entries : null);
+      })
       .catch(() => { if (type === leaderboard.type) showEntries(null); });
   }
 
@@ -790,7 +797,8 @@
       const line = document.createElement('li');
       const id = String(entry.id);
       line.classList.toggle('own', leaderboard.sent.has(id));
-      for (const [name, text] of [['place', entry.rank], ['name', entry.name], ['score', entry.Score]]) {
+      const cells = [['place', entry.rank], ['name', entry.name], ['score', entry.Score]];
+      for (const [name, text] of cells) {
         const cell = document.createElement('span');
         cell.className = name;
         cell.textContent = String(text);
@@ -880,7 +888,8 @@
 
   // The record's bytes as they are; the answer's id is then asked after until the verdict.
   function send(record, choice) {
-    const query = `replays?name=${encodeURIComponent(choice.name)}&token=${encodeURIComponent(choice.token)}`;
+    const query = `replays?name=${encodeURIComponent(choice.name)}` +
+      `&token=${encodeURIComponent(choice.token)}`;
     showStatus(texts.sending, false);
     fetch(apiUrl(query), {
       method: 'POST',
@@ -888,7 +897,9 @@
       headers: { 'Content-Type': 'application/octet-stream' },
       keepalive: record.bytes.length <= KeepaliveBytes,
     }).then((response) => response.json().catch(() => ({})).then((answer) => {
-      if (!response.ok || typeof answer.id !== 'string') throw new Error(answer.error || `HTTP ${response.status}`);
+      if (!response.ok || typeof answer.id !== 'string') {
+        throw new Error(answer.error || `HTTP ${response.status}`);
+      }
       leaderboard.sent.add(answer.id);
       followSent(answer.id, 0);
     })).catch((error) => showStatus(texts.notSent + error.message, true));
@@ -973,7 +984,8 @@
       event.preventDefault();
       const record = leaderboard.offered;
       const old = loadChoice();
-      const choice = { send: true, name: cleanName(offerName.value), token: old.token || newToken() };
+      const choice = { send: true, name: cleanName(offerName.value),
+        token: old.token || newToken() };
       saveChoice(choice);
       closeOffer();
       if (record !== null) send(record, choice);
