@@ -3,7 +3,7 @@
 // type being played; after a game ends it offers once to send it, sends it under the name the
 // player gave, shows the verdict and then the game on the board, whose link plays the record in
 // the page to the verifier's figures; the choice is remembered; "not now", "never" and stopping
-// send nothing; on a phone the board opens from a button; served by a plain static host the page
+// send nothing; "remove my games" takes the install's entries off the board; on a phone the board opens from a button; served by a plain static host the page
 // shows no board and no error. Run by tests/server/server_test.py (WebPageTest) against its
 // private cluster, server and worker.
 //
@@ -219,12 +219,26 @@ async function testSendAndWatch(browser) {
     await page.locator('#offer').isHidden(), 'remembered: the next game is sent without an offer');
   check(await page.locator('#board .mine').textContent().then((text) => text.includes('TESTER')),
     'the board says the games go under the name TESTER');
-  await page.locator('#board .mine button').click();
+  await page.locator('#board .mine button.stop').click();
   const board2 = path.join(recordsDir, 'board-2.tvr');
   await endGame(page, board2, 2, verifyWithRunner(board2).Score);
   await page.waitForTimeout(QuietMs);
   check(posts.length === 2 && (await choice(page)).send === false && await page.locator('#offer').isHidden(),
     'stopped: a game that ends is neither sent nor offered');
+
+  // the install's games taken off the board; the next choice to send would make a new token
+  const removed = page.waitForResponse((response) => response.request().method() === 'DELETE');
+  await page.locator('#board .mine button.remove').click();
+  const withdrawal = await removed;
+  check(withdrawal.status() === 200 && new URL(withdrawal.url()).searchParams.get('token') === remembered.token,
+    `"remove my games" asks the server to take this install's entries (${withdrawal.status()})`);
+  await page.waitForFunction(() => document.querySelectorAll('#board li.own').length === 0, null,
+    { timeout: 10000 }).catch(() => {});
+  const left = await entries(page);
+  check(left.length === 1 && left[0].name === 'OTHER' && (await choice(page)).token === undefined &&
+    await page.locator('#board .mine button.remove').isHidden(),
+    `they leave the board and the token is forgotten (${JSON.stringify(left)})`);
+  await shot(page, 'wide-removed');
 
   // a click on another game type in the game's menu shows that type's board
   const picture = await page.locator('#game').boundingBox();
@@ -274,7 +288,8 @@ async function testPhone(browser) {
     'on a phone the board waits behind a button');
   await shot(page, 'phone');
   await page.locator('#boardbutton').tap();
-  check(await boardOfType(page, 3) && (await entries(page)).length === 2, 'the button opens the board over the picture');
+  check(await boardOfType(page, 3) && (await entries(page)).length === 1,
+    'the button opens the board over the picture');
   await shot(page, 'phone-board');
   await page.locator('#board .close').tap();
   check(await page.locator('#board').isHidden(), 'and closes it');

@@ -267,6 +267,30 @@ class ApiTest(unittest.TestCase):
                               reverse=True)
             self.assertEqual([entry["Score"] for entry in board["entries"]], expected)
 
+    def test_an_install_withdraws_its_entries(self):
+        ranked, other, waiting = record(2, 2500), record(3, 2500), record(4, 2500)
+        self.assertEqual(submit(ranked, token=TOKEN_A)[0], 202)
+        self.assertEqual(submit(other, token=TOKEN_B)[0], 202)
+        SITE.drain()
+        status, sent = submit(waiting, token=TOKEN_A)
+        self.assertEqual(status, 202)
+        # its entry on the board for all time and for the week, and the replay still waiting
+        status, answer = request("DELETE", f"/api/v1/replays?token={TOKEN_A}")
+        self.assertEqual((status, answer), (200, {"entries": 2, "waiting": 1}))
+        SITE.drain()
+        self.assertEqual(sql("SELECT DISTINCT token FROM board_best"), [[TOKEN_B]])
+        self.assertEqual(sql("SELECT count(*) FROM verify_jobs"), [["0"]])
+        status, withdrawn = request("GET", f"/api/v1/replays/{sent['id']}")
+        self.assertEqual((withdrawn["status"], withdrawn["reason"]), ("rejected", "withdrawn by its sender"))
+        for period in ("all", "week"):
+            board = request("GET", f"/api/v1/leaderboards/2?period={period}")[1]
+            self.assertEqual([entry["name"] for entry in board["entries"]], ["ANNA"], period)
+            self.assertNotIn(sent["id"], [entry["id"] for entry in board["entries"]])
+        # withdrawing again takes nothing; a bad token is refused
+        self.assertEqual(request("DELETE", f"/api/v1/replays?token={TOKEN_A}"),
+                         (200, {"entries": 0, "waiting": 0}))
+        self.assertEqual(request("DELETE", "/api/v1/replays?token=short")[0], 400)
+
     def test_a_damaged_record_is_refused_with_its_reason(self):
         game = bytearray(record(5, 2000))
         game[len(game) // 2] ^= 0x55  # a flipped byte: the record no longer checks
