@@ -55,6 +55,8 @@
       rejected: 'Refused by the leaderboard: ',
       notSent: 'Not sent: ',
       close: 'Close',
+      removeGames: 'Remove my games from the leaderboard',
+      removed: 'Your games are off the leaderboard.',
     },
     de: {
       hintMouse: 'nur mit der Maus: eine volle Lagerreihe auf ein helles Ablagefeld ziehen',
@@ -91,6 +93,8 @@
       rejected: 'Von der Bestenliste abgelehnt: ',
       notSent: 'Nicht gesendet: ',
       close: 'Schließen',
+      removeGames: 'Meine Spiele aus der Bestenliste nehmen',
+      removed: 'Deine Spiele sind aus der Bestenliste genommen.',
     },
     fr: {
       hintMouse: 'souris seulement : glissez une rangée pleine de la réserve sur une case claire',
@@ -127,6 +131,8 @@
       rejected: 'Refusée par le classement : ',
       notSent: 'Non envoyée : ',
       close: 'Fermer',
+      removeGames: 'Retirer mes parties du classement',
+      removed: 'Vos parties sont retirées du classement.',
     },
     es: {
       hintMouse: 'solo ratón: arrastra una fila llena del almacén a una casilla clara',
@@ -163,6 +169,8 @@
       rejected: 'Rechazada por la clasificación: ',
       notSent: 'No enviada: ',
       close: 'Cerrar',
+      removeGames: 'Quitar mis partidas de la clasificación',
+      removed: 'Tus partidas se han quitado de la clasificación.',
     },
   };
 
@@ -665,8 +673,9 @@
   // fills gets a button that opens them over the picture. Served anywhere else, or offline, the
   // page shows nothing of it. A game is sent only by the player's choice: after a game ends the
   // page offers once to send it and the next ones under a name; the choice, the name and the
-  // install's random token stay in localStorage, and sending can be stopped at any time. Names
-  // come from the server and reach the page as text only.
+  // install's random token stay in localStorage; sending can be stopped at any time, and the
+  // install's entries taken off the boards. Names come from the server and reach the page as text
+  // only.
 
   const BoardRows = 10;
   const BoardSideRoom = 170;     // the narrowest bar beside the picture that holds the board
@@ -835,8 +844,10 @@
   function showMine() {
     const choice = loadChoice();
     const line = boardMine.querySelector('span');
-    const button = boardMine.querySelector('button');
+    const [button, removeButton] = boardMine.querySelectorAll('button');
     boardMine.hidden = choice.send === undefined;
+    removeButton.hidden = !choice.token;
+    removeButton.textContent = texts.removeGames;
     if (choice.send === true) {
       line.textContent = texts.sendingAs + (choice.name || '-');
       button.textContent = texts.stopSending;
@@ -925,6 +936,20 @@
       }).catch(again);
   }
 
+  // The install's entries leave the boards and its games stop being sent; a later choice to send
+  // makes a new token. A failure keeps the token, to try again.
+  function removeGames() {
+    const choice = loadChoice();
+    saveChoice({ ...choice, send: false });
+    fetch(apiUrl(`replays?token=${encodeURIComponent(choice.token)}`), { method: 'DELETE' })
+      .then((response) => response.json().catch(() => ({})).then((answer) => {
+        if (!response.ok) throw new Error(answer.error || `HTTP ${response.status}`);
+        saveChoice({ send: false, name: choice.name });
+        showStatus(texts.removed, true);
+        refreshBoard();
+      })).catch((error) => showStatus(texts.boardAway + ' (' + error.message + ')', true));
+  }
+
   // Beside the picture on a bar wide enough, else behind a button (or over the picture while
   // open); the status of a sent game shows for a while either way.
   function placeBoard(left, top) {
@@ -1000,8 +1025,10 @@
     });
     // a choice made in another tab of the page holds here too
     window.addEventListener('storage', (event) => { if (event.key === ChoiceKey) showMine(); });
+    const [mineButton, removeButton] = boardMine.querySelectorAll('button');
+    removeButton.addEventListener('click', removeGames);
     // stop sending; or, after a stop or a "never", offer the last game again
-    boardMine.querySelector('button').addEventListener('click', () => {
+    mineButton.addEventListener('click', () => {
       const choice = loadChoice();
       if (choice.send === true) {
         saveChoice({ ...choice, send: false });
