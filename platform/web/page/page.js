@@ -42,6 +42,7 @@
       boardAway: 'The leaderboard cannot be reached now.',
       offer: 'Send this game to the leaderboard, and your next games too, as',
       nameRule: 'A–Z, at most 7 letters',
+      namePlaceholder: 'NAME',
       send: 'Send',
       notNow: 'Not now',
       never: 'Never',
@@ -80,6 +81,7 @@
       boardAway: 'Die Bestenliste ist gerade nicht erreichbar.',
       offer: 'Dieses Spiel und deine nächsten an die Bestenliste senden, als',
       nameRule: 'A–Z, höchstens 7 Buchstaben',
+      namePlaceholder: 'NAME',
       send: 'Senden',
       notNow: 'Jetzt nicht',
       never: 'Nie',
@@ -118,6 +120,7 @@
       boardAway: 'Le classement est injoignable pour l\u2019instant.',
       offer: 'Envoyer cette partie au classement, et les suivantes aussi, sous le nom',
       nameRule: 'A–Z, 7 lettres au plus',
+      namePlaceholder: 'NOM',
       send: 'Envoyer',
       notNow: 'Pas maintenant',
       never: 'Jamais',
@@ -156,6 +159,7 @@
       boardAway: 'La clasificación no está disponible ahora.',
       offer: 'Enviar esta partida a la clasificación, y también las siguientes, como',
       nameRule: 'A–Z, 7 letras como máximo',
+      namePlaceholder: 'NOMBRE',
       send: 'Enviar',
       notNow: 'Ahora no',
       never: 'Nunca',
@@ -978,7 +982,7 @@
     const [sendButton, notNowButton, neverButton] = offerForm.querySelectorAll('button');
     const [offerText] = offerForm.querySelectorAll('span');
     offerText.textContent = texts.offer;
-    offerName.placeholder = texts.nameRule;
+    offerName.placeholder = texts.namePlaceholder;
     offerName.title = texts.nameRule;
     sendButton.textContent = texts.send;
     notNowButton.textContent = texts.notNow;
