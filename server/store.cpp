@@ -228,6 +228,22 @@ std::optional<TJob> ClaimJob(pqxx::connection& connection, const std::string& ow
   return job;
 }
 
+// The jobs go first: a worker finishing one of them meanwhile either stored its verdict and board
+// row before (the job is gone when this statement has waited for it, and the board row is then
+// deleted below) or finds its job gone and stores nothing.
+TWithdrawn WithdrawToken(pqxx::connection& connection, const std::string& token) {
+  pqxx::work work(connection);
+  work.exec_params(
+      "DELETE FROM verify_jobs WHERE replay_id IN (SELECT id FROM replays WHERE token = $1)", token);
+  const auto waiting = work.exec_params(
+      "UPDATE replays SET status = 'rejected', reason = 'withdrawn by its sender',"
+      " finished_at = now() WHERE token = $1 AND status = 'pending'",
+      token);
+  const auto entries = work.exec_params("DELETE FROM board_best WHERE token = $1", token);
+  work.commit();
+  return {static_cast<long>(entries.affected_rows()), static_cast<long>(waiting.affected_rows())};
+}
+
 bool FinishJob(pqxx::connection& connection, const TJob& job, const std::string& owner,
                const TVerifyOutcome& outcome) {
   pqxx::work work(connection);

@@ -29,6 +29,15 @@ TSubmitted SubmitReplay(pqxx::connection& connection, std::span<const std::uint8
                         const std::string& name, const std::string& token,
                         const std::string& clientIp);
 
+// The install withdraws from the boards: its entries leave every board and period, and its
+// replays still waiting for a verdict are rejected as withdrawn and never ranked. Its verified
+// replays stay watchable by their ids. Gives how many board entries and waiting replays it took.
+struct TWithdrawn {
+  long Entries = 0;
+  long Waiting = 0;
+};
+TWithdrawn WithdrawToken(pqxx::connection& connection, const std::string& token);
+
 // The replay's status document, or nullopt when no replay has this id.
 std::optional<nlohmann::json> ReplayStatus(pqxx::connection& connection, const std::string& id);
 std::optional<std::string> ReplayFile(pqxx::connection& connection, const std::string& id);

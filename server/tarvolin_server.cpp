@@ -545,6 +545,24 @@ int main(int argc, char** argv) {
     });
   });
 
+  // an install takes its entries off the boards; counted as a submission of that install
+  http.Delete("/api/v1/replays", [&](const httplib::Request& request, httplib::Response& response) {
+    if (!submitsPerAddress.Allow(request.remote_addr, Now())) {
+      response.set_header("Retry-After", "10");
+      return Error(response, 429, "too many submissions from this address");
+    }
+    const auto token = server::CheckToken(request.get_param_value("token"));
+    if (!token) return Error(response, 400, token.Error);
+    if (!submitsPerToken.Allow(*token.Value, Now())) {
+      response.set_header("Retry-After", "10");
+      return Error(response, 429, "too many submissions from this install");
+    }
+    WithDatabase(response, [&](pqxx::connection& connection) {
+      const auto withdrawn = server::WithdrawToken(connection, *token.Value);
+      Json(response, 200, {{"entries", withdrawn.Entries}, {"waiting", withdrawn.Waiting}});
+    });
+  });
+
   http.Get(R"(/api/v1/replays/([^/]+))", [&](const httplib::Request& request,
                                              httplib::Response& response) {
     if (!readAllowed(request, response)) return;
@@ -641,6 +659,11 @@ int main(int argc, char** argv) {
     http.set_file_request_handler([&](const httplib::Request& request, httplib::Response& response) {
       if (const auto tag = SiteFileTag(options.Site, request.path)) response.set_header("ETag", *tag);
       response.set_header("Cache-Control", "no-cache");
+    });
+    // the page asks for its own headers (a HEAD, which the file handler above does not see) to
+    // learn that a leaderboard serves it, and where
+    http.set_post_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+      if (!request.path.starts_with("/api/")) response.set_header("X-Tarvolin-Leaderboard", "/api/v1/");
     });
   }
 

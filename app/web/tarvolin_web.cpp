@@ -16,6 +16,8 @@
 #include "engine/globals.h"
 #include "engine/shell/input.h"
 #include "engine/ui/language.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/winner_entry.h"
 #include "engine/ui/winners_file.h"
 #include "platform/letterbox.h"
 
@@ -291,6 +293,27 @@ EMSCRIPTEN_KEEPALIVE const int* web_watch_status() {
               static_cast<int>(Game->player.TotalTicks())};
   }
   return status.data();
+}
+
+// The game type being played or last chosen (1..8), for the page's leaderboard; 0 before the
+// load tick has set one up.
+EMSCRIPTEN_KEEPALIVE int web_game_type() {
+  return Game == nullptr ? 0 : static_cast<int>(GameMode);
+}
+
+// The menu's name of that game type in the game's language, Windows-1252 as the game draws it.
+EMSCRIPTEN_KEEPALIVE const char* web_game_type_name() {
+  static std::string name;
+  name.assign(Game == nullptr ? std::string_view() : GameTypeName(static_cast<int>(GameMode)));
+  return name.c_str();
+}
+
+// The name last typed in the winner entry ("" when none was typed), which the page offers as the
+// name its leaderboard shows.
+EMSCRIPTEN_KEEPALIVE const char* web_player_name() {
+  static std::string name;
+  name.assign(PlayerName.View());
+  return name.c_str();
 }
 
 }  // extern "C"

@@ -185,6 +185,12 @@ TScreenPoint MenuEntryCentre(int gameMode) {
   return {(entry.Left + entry.Right) / 2, entry.Y + MenuEntryHeight / 2};
 }
 
+std::string_view GameTypeName(int gameMode) {
+  if (gameMode < 1 || gameMode > GameTypeCount) return {};
+  const TMenuEntry& entry = MenuEntries[static_cast<size_t>(gameMode)];
+  return GameText(entry.Key, entry.Text);
+}
+
 void DrawControlPanel() {
   const int32_t modeBefore = GameMode;
   QueueCaptions();

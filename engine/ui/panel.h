@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/globals.h"
 #include "engine/text1252.h"
@@ -19,3 +20,7 @@ void DrawControlPanel();
 // The middle of the game-type menu's entry for gameMode 1..8, where a click selects it; (0, 0)
 // for any other.
 TScreenPoint MenuEntryCentre(int gameMode);
+
+// The menu's text of gameMode 1..8 in the chosen language (Windows-1252, with the menu's leading
+// dash); empty for any other.
+std::string_view GameTypeName(int gameMode);

@@ -269,6 +269,30 @@ class ApiTest(unittest.TestCase):
                               reverse=True)
             self.assertEqual([entry["Score"] for entry in board["entries"]], expected)
 
+    def test_an_install_withdraws_its_entries(self):
+        ranked, other, waiting = record(2, 2500), record(3, 2500), record(4, 2500)
+        self.assertEqual(submit(ranked, token=TOKEN_A)[0], 202)
+        self.assertEqual(submit(other, token=TOKEN_B)[0], 202)
+        SITE.drain()
+        status, sent = submit(waiting, token=TOKEN_A)
+        self.assertEqual(status, 202)
+        # its entry on the board for all time and for the week, and the replay still waiting
+        status, answer = request("DELETE", f"/api/v1/replays?token={TOKEN_A}")
+        self.assertEqual((status, answer), (200, {"entries": 2, "waiting": 1}))
+        SITE.drain()
+        self.assertEqual(sql("SELECT DISTINCT token FROM board_best"), [[TOKEN_B]])
+        self.assertEqual(sql("SELECT count(*) FROM verify_jobs"), [["0"]])
+        status, withdrawn = request("GET", f"/api/v1/replays/{sent['id']}")
+        self.assertEqual((withdrawn["status"], withdrawn["reason"]), ("rejected", "withdrawn by its sender"))
+        for period in ("all", "week"):
+            board = request("GET", f"/api/v1/leaderboards/2?period={period}")[1]
+            self.assertEqual([entry["name"] for entry in board["entries"]], ["ANNA"], period)
+            self.assertNotIn(sent["id"], [entry["id"] for entry in board["entries"]])
+        # withdrawing again takes nothing; a bad token is refused
+        self.assertEqual(request("DELETE", f"/api/v1/replays?token={TOKEN_A}"),
+                         (200, {"entries": 0, "waiting": 0}))
+        self.assertEqual(request("DELETE", "/api/v1/replays?token=short")[0], 400)
+
     def test_a_damaged_record_is_refused_with_its_reason(self):
         game = bytearray(record(5, 2000))
         game[len(game) // 2] ^= 0x55  # a flipped byte: the record no longer checks
@@ -463,9 +487,9 @@ class SiteTest(unittest.TestCase):
         SITE.stop_server()
         SITE.start_server("--site", site)
 
-        def get(path, headers):
+        def get(path, headers, method="GET"):
             connection = http.client.HTTPConnection("127.0.0.1", PORT, timeout=10)
-            connection.request("GET", path, headers=headers)
+            connection.request(method, path, headers=headers)
             response = connection.getresponse()
             body = response.read()
             connection.close()
@@ -477,6 +501,11 @@ class SiteTest(unittest.TestCase):
         self.assertLess(len(body), 2400)
         tag = first.getheader("ETag")
         self.assertTrue(tag)
+        # the page learns from its own headers, asked with a HEAD, that the leaderboard serves it
+        self.assertEqual(first.getheader("X-Tarvolin-Leaderboard"), "/api/v1/")
+        head, body = get("/", {}, "HEAD")
+        self.assertEqual((head.status, body, head.getheader("X-Tarvolin-Leaderboard")),
+                         (200, b"", "/api/v1/"))
         again, body = get("/index.html", {"If-None-Match": tag})
         self.assertEqual((again.status, body), (304, b""))
         self.assertIn(get("/../server_test.py", {})[0].status, (400, 404))
@@ -582,6 +611,42 @@ class FaultsTest(unittest.TestCase):
             time.sleep(0.5)
         SITE.stop_workers()
         self.check_exactly_once(accepted)
+
+
+class WebPageTest(unittest.TestCase):
+    """The players' page served by the server beside the API, in chromium (page_test.mjs): the
+    board, a game sent through the page's offer and verified by a worker, watched from the board;
+    the choices that send nothing. Needs the web bundle and playwright-core, which
+    scripts/server-test.sh provides."""
+
+    SITE_DIR = os.path.join(ROOT, "build-web", "site")
+    PLAYWRIGHT = os.path.join(ROOT, "tests", "web", "node_modules", "playwright-core")
+
+    def setUp(self):
+        if not (os.path.isfile(os.path.join(self.SITE_DIR, "tarvolin-test.js"))
+                and os.path.isdir(self.PLAYWRIGHT) and shutil.which("node")):
+            self.skipTest("no web bundle (scripts/web-test.sh or scripts/server-test.sh builds it)")
+        clear_tables()
+        SITE.stop_server()
+        SITE.start_server("--site", self.SITE_DIR)
+        SITE.start_worker()
+
+    def tearDown(self):
+        SITE.stop_workers()
+        SITE.stop_server()
+        SITE.start_server()
+
+    def test_the_page_shows_sends_and_watches_the_board(self):
+        shots = os.environ.get("TARVOLIN_SHOTS")
+        run = subprocess.run(
+            ["node", os.path.join(ROOT, "tests", "server", "page_test.mjs"),
+             "--base", f"http://127.0.0.1:{PORT}", "--site", self.SITE_DIR,
+             "--runner", os.path.join(BUILD, "tarvolin-headless"),
+             *(["--shots", shots] if shots else [])],
+            capture_output=True, text=True, timeout=400)
+        sys.stdout.write(run.stdout)
+        sys.stderr.write(run.stderr)
+        self.assertEqual(run.returncode, 0, "the page test failed (its lines above)")
 
 
 if __name__ == "__main__":

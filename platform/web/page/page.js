@@ -36,6 +36,28 @@
       watchKeys: 'Space pauses, → steps, + − speed, Home restarts, Esc leaves',
       badRecord: 'This is not a TARVOLIN record: ',
       replaysTitle: 'Replays: download the last game, watch it, or open a .tvr file (or drop one onto the page)',
+      board: 'Leaderboard',
+      boardType: 'game type',
+      boardEmpty: 'No games on this board yet.',
+      boardAway: 'The leaderboard cannot be reached now.',
+      offer: 'Send this game to the leaderboard, and your next games too, as',
+      nameRule: 'A–Z, at most 7 letters',
+      namePlaceholder: 'NAME',
+      send: 'Send',
+      notNow: 'Not now',
+      never: 'Never',
+      sendingAs: 'Your games go to the leaderboard as ',
+      stopSending: 'Stop sending',
+      notSending: 'Your games are not sent.',
+      startSending: 'Send them…',
+      sending: 'Sending the game…',
+      pending: 'Sent: the leaderboard replays it…',
+      verified: 'On the leaderboard: ',
+      rejected: 'Refused by the leaderboard: ',
+      notSent: 'Not sent: ',
+      close: 'Close',
+      removeGames: 'Remove my games from the leaderboard',
+      removed: 'Your games are off the leaderboard.',
     },
     de: {
       hintMouse: 'nur mit der Maus: eine volle Lagerreihe auf ein helles Ablagefeld ziehen',
@@ -53,6 +75,28 @@
       watchKeys: 'Leertaste hält an, → ein Schritt, + − Tempo, Pos1 von vorn, Esc verlässt',
       badRecord: 'Das ist keine TARVOLIN-Aufzeichnung: ',
       replaysTitle: 'Aufzeichnungen: das letzte Spiel herunterladen, ansehen oder eine .tvr-Datei öffnen (oder auf die Seite ziehen)',
+      board: 'Bestenliste',
+      boardType: 'Spielart',
+      boardEmpty: 'Noch keine Spiele in dieser Liste.',
+      boardAway: 'Die Bestenliste ist gerade nicht erreichbar.',
+      offer: 'Dieses Spiel und deine nächsten an die Bestenliste senden, als',
+      nameRule: 'A–Z, höchstens 7 Buchstaben',
+      namePlaceholder: 'NAME',
+      send: 'Senden',
+      notNow: 'Jetzt nicht',
+      never: 'Nie',
+      sendingAs: 'Deine Spiele gehen an die Bestenliste als ',
+      stopSending: 'Nicht mehr senden',
+      notSending: 'Deine Spiele werden nicht gesendet.',
+      startSending: 'Senden…',
+      sending: 'Das Spiel wird gesendet…',
+      pending: 'Gesendet: die Bestenliste spielt es nach…',
+      verified: 'In der Bestenliste: ',
+      rejected: 'Von der Bestenliste abgelehnt: ',
+      notSent: 'Nicht gesendet: ',
+      close: 'Schließen',
+      removeGames: 'Meine Spiele aus der Bestenliste nehmen',
+      removed: 'Deine Spiele sind aus der Bestenliste genommen.',
     },
     fr: {
       hintMouse: 'souris seulement : glissez une rangée pleine de la réserve sur une case claire',
@@ -70,6 +114,28 @@
       watchKeys: 'Espace : pause, → : un pas, + − : vitesse, Début : recommencer, Échap : quitter',
       badRecord: 'Ce n\u2019est pas un enregistrement TARVOLIN : ',
       replaysTitle: 'Enregistrements : télécharger la dernière partie, la revoir ou ouvrir un fichier .tvr (ou le déposer sur la page)',
+      board: 'Classement',
+      boardType: 'type de partie',
+      boardEmpty: 'Aucune partie dans ce classement.',
+      boardAway: 'Le classement est injoignable pour l\u2019instant.',
+      offer: 'Envoyer cette partie au classement, et les suivantes aussi, sous le nom',
+      nameRule: 'A–Z, 7 lettres au plus',
+      namePlaceholder: 'NOM',
+      send: 'Envoyer',
+      notNow: 'Pas maintenant',
+      never: 'Jamais',
+      sendingAs: 'Vos parties vont au classement sous le nom ',
+      stopSending: 'Ne plus envoyer',
+      notSending: 'Vos parties ne sont pas envoyées.',
+      startSending: 'Les envoyer…',
+      sending: 'Envoi de la partie…',
+      pending: 'Envoyée : le classement la rejoue…',
+      verified: 'Au classement : ',
+      rejected: 'Refusée par le classement : ',
+      notSent: 'Non envoyée : ',
+      close: 'Fermer',
+      removeGames: 'Retirer mes parties du classement',
+      removed: 'Vos parties sont retirées du classement.',
     },
     es: {
       hintMouse: 'solo ratón: arrastra una fila llena del almacén a una casilla clara',
@@ -87,6 +153,28 @@
       watchKeys: 'Espacio pausa, → un paso, + − velocidad, Inicio reinicia, Esc sale',
       badRecord: 'Esto no es una grabación de TARVOLIN: ',
       replaysTitle: 'Grabaciones: descarga la última partida, mírala o abre un archivo .tvr (o suéltalo en la página)',
+      board: 'Clasificación',
+      boardType: 'tipo de partida',
+      boardEmpty: 'Aún no hay partidas en esta clasificación.',
+      boardAway: 'La clasificación no está disponible ahora.',
+      offer: 'Enviar esta partida a la clasificación, y también las siguientes, como',
+      nameRule: 'A–Z, 7 letras como máximo',
+      namePlaceholder: 'NOMBRE',
+      send: 'Enviar',
+      notNow: 'Ahora no',
+      never: 'Nunca',
+      sendingAs: 'Tus partidas van a la clasificación como ',
+      stopSending: 'Dejar de enviar',
+      notSending: 'Tus partidas no se envían.',
+      startSending: 'Enviarlas…',
+      sending: 'Enviando la partida…',
+      pending: 'Enviada: la clasificación la reproduce…',
+      verified: 'En la clasificación: ',
+      rejected: 'Rechazada por la clasificación: ',
+      notSent: 'No enviada: ',
+      close: 'Cerrar',
+      removeGames: 'Quitar mis partidas de la clasificación',
+      removed: 'Tus partidas se han quitado de la clasificación.',
     },
   };
 
@@ -174,6 +262,7 @@
     const canFullScreen = document.fullscreenEnabled && document.fullscreenElement === null;
     fullScreenButton.hidden = !(canFullScreen && (left >= ButtonRoom || top >= ButtonRoom));
     placeReplaysBox(left, top);
+    placeBoard(left, top);
   }
 
   // The replays box: at the end of the hint line under the picture, else on a bar above or
@@ -291,6 +380,7 @@
       timings.tickMs += performance.now() - startedAt;
     }
     if (watching) showReplayLine();
+    noticeGameType();
     if (wait >= 0) tickTimer = setTimeout(step, wait);
   }
 
@@ -479,6 +569,7 @@
       };
       return null;
     });
+    gameEnded(record);
   }
 
   // The latest record of an earlier visit, unless this visit has one already.
@@ -579,6 +670,382 @@
   window.addEventListener('pagehide', () => { if (started) Module._web_leave_game(); });
 
   // ---------------------------------------------------------------------------------------------
+  // LEADERBOARD
+  // When a leaderboard server serves the page (it names its API in a header of the page's own
+  // files), the best games of the game type being played or last chosen sit on the bar beside
+  // the picture, each with a link that watches its record here; a small screen the picture
+  // fills gets a button that opens them over the picture. Served anywhere else, or offline, the
+  // page shows nothing of it. A game is sent only by the player's choice: after a game ends the
+  // page offers once to send it and the next ones under a name; the choice, the name and the
+  // install's random token stay in localStorage; sending can be stopped at any time, and the
+  // install's entries taken off the boards. Names come from the server and reach the page as text
+  // only.
+
+  const BoardRows = 10;
+  const BoardSideRoom = 170;     // the narrowest bar beside the picture that holds the board
+  const BoardMargin = 6;
+  const BoardBelowButton = 56;   // the board starts under the full-screen button
+  const StatusShownMs = 8000;    // a final word on a sent game stays this long
+  const VerifyPollMs = 1000;
+  const VerifyPolls = 120;
+  const BoardCacheMs = 1200;     // the server keeps a board page for a second
+  const KeepaliveBytes = 60000;  // a sending may outlive the page up to this size
+  const NameLetters = 7;
+  const ChoiceKey = (testPage ? 'tarvolin-test.' : 'tarvolin.') + 'leaderboard';
+  const boardPanel = document.getElementById('board');
+  const boardButton = document.getElementById('boardbutton');
+  const [boardTitle, boardList, boardMine, boardStatus] =
+    ['h2', 'ol', '.mine', '.status'].map((selector) => boardPanel.querySelector(selector));
+  const offerForm = document.getElementById('offer');
+  const offerName = offerForm.querySelector('input');
+  const leaderboard = {
+    api: null,          // the API's address once a leaderboard serves the page
+    type: 0,            // the game type shown (1..8); 0 before the game has one
+    open: false,        // the board is opened over the picture
+    offered: null,      // the record the offer is about
+    nameTyped: false,   // the player changed the offered name
+    notNow: false,      // the offer was put off for this visit
+    sent: new Set(),    // ids this page sent, marked on the board
+    statusTimer: null,
+  };
+
+  // The player's choice: { send: true|false, name, token }; {} before any. A browser that keeps
+  // nothing for the page keeps it for this visit.
+  let choiceThisVisit = {};
+
+  function loadChoice() {
+    try {
+      const choice = JSON.parse(localStorage.getItem(ChoiceKey) || '{}');
+      return choice !== null && typeof choice === 'object' ? choice : {};
+    } catch (e) {
+      return choiceThisVisit;
+    }
+  }
+
+  function saveChoice(choice) {
+    choiceThisVisit = choice;
+    try {
+      localStorage.setItem(ChoiceKey, JSON.stringify(choice));
+    } catch (e) {
+      // kept for this visit only
+    }
+    showMine();
+  }
+
+  // 128 random bits in hex: the install's token, made once, the first time a game is sent.
+  function newToken() {
+    const bytes = new Uint8Array(16);
+    crypto.getRandomValues(bytes);
+    return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('');
+  }
+
+  function cleanName(text) {
+    return String(text).toUpperCase().replace(/[^A-Z]/g, '').slice(0, NameLetters);
+  }
+
+  function apiUrl(path) {
+    return new URL(path, leaderboard.api).href;
+  }
+
+  // Asks for the page's own headers (a HEAD the offline cache never answers); a static host
+  // answers without the leaderboard's header, and a failure leaves the page as it is.
+  function findLeaderboard() {
+    if (navigator.onLine === false || typeof fetch !== 'function') return;
+    fetch(location.pathname, { method: 'HEAD', cache: 'no-store' }).then((response) => {
+      const api = response.headers.get('X-Tarvolin-Leaderboard');
+      if (!response.ok || !api) return;
+      leaderboard.api = new URL(api, location.href);
+      showMine();
+      layout();
+      noticeGameType(true);
+    }).catch(() => {});
+  }
+
+  // Called after every tick: a new game type shows its board; while the offer is open its name
+  // follows the one typed in the winner entry until the player types there.
+  function noticeGameType(always = false) {
+    if (leaderboard.api === null || watching || !started) return;
+    const type = Module._web_game_type();
+    if (type !== leaderboard.type || always) {
+      leaderboard.type = type;
+      refreshBoard();
+    }
+    if (leaderboard.offered !== null && !leaderboard.nameTyped) {
+      const typed = cleanName(Module.UTF8ToString(Module._web_player_name()));
+      if (typed !== '' && offerName.value !== typed) offerName.value = typed;
+    }
+  }
+
+  // The menu's name of the game type (Windows-1252 from the game), else its number.
+  function gameTypeName(type) {
+    const at = Module._web_game_type_name();
+    const bytes = Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at));
+    const name = new TextDecoder('windows-1252').decode(bytes);
+    return name.replace(/^[-\s]+/, '').trim() || `${texts.boardType} ${type}`;
+  }
+
+  function refreshBoard() {
+    const type = leaderboard.type;
+    if (leaderboard.api === null || type < 1) return;
+    boardTitle.textContent = `${texts.board} · ${gameTypeName(type)}`;
+    fetch(apiUrl(`leaderboards/${type - 1}?limit=${BoardRows}`), { cache: 'no-store' })
+      .then((response) => (response.ok ? response.json() : null))
+      .then((answer) => {
+        if (type === leaderboard.type) showEntries(answer ? answer.entries : null);
+      })
+      .catch(() => { if (type === leaderboard.type) showEntries(null); });
+  }
+
+  function showEntries(entries) {
+    boardList.replaceChildren();
+    boardList.dataset.type = String(leaderboard.type);
+    if (!Array.isArray(entries) || entries.length === 0) {
+      const line = document.createElement('li');
+      line.className = 'none';
+      line.textContent = Array.isArray(entries) ? texts.boardEmpty : texts.boardAway;
+      boardList.appendChild(line);
+      return;
+    }
+    for (const entry of entries) {
+      const line = document.createElement('li');
+      const id = String(entry.id);
+      line.classList.toggle('own', leaderboard.sent.has(id));
+      const cells = [['place', entry.rank], ['name', entry.name], ['score', entry.Score]];
+      for (const [name, text] of cells) {
+        const cell = document.createElement('span');
+        cell.className = name;
+        cell.textContent = String(text);
+        line.appendChild(cell);
+      }
+      const link = document.createElement('a');
+      link.className = 'watch';
+      link.href = apiUrl(`replays/${encodeURIComponent(id)}/file`);
+      link.textContent = '▶';
+      link.title = texts.watch;
+      link.setAttribute('aria-label', texts.watch);
+      link.addEventListener('click', (event) => {
+        event.preventDefault();
+        watchEntry(link.href);
+      });
+      line.appendChild(link);
+      boardList.appendChild(line);
+    }
+  }
+
+  // A board entry plays in the page as a chosen file does; Esc goes back to the live game.
+  function watchEntry(address) {
+    fetch(address).then((response) => {
+      if (!response.ok) throw new Error(String(response.status));
+      return response.arrayBuffer();
+    }).then((buffer) => {
+      leaderboard.open = false;
+      layout();
+      watch(new Uint8Array(buffer));
+    }).catch((error) => showStatus(texts.boardAway + ' (' + error.message + ')', true));
+  }
+
+  // What the player chose, and the control that changes it.
+  function showMine() {
+    const choice = loadChoice();
+    const line = boardMine.querySelector('span');
+    const [button, removeButton] = boardMine.querySelectorAll('button');
+    boardMine.hidden = choice.send === undefined;
+    removeButton.hidden = !choice.token;
+    removeButton.textContent = texts.removeGames;
+    if (choice.send === true) {
+      line.textContent = texts.sendingAs + (choice.name || '-');
+      button.textContent = texts.stopSending;
+    } else {
+      line.textContent = texts.notSending;
+      button.textContent = texts.startSending;
+    }
+  }
+
+  function showStatus(text, final) {
+    if (leaderboard.statusTimer !== null) clearTimeout(leaderboard.statusTimer);
+    leaderboard.statusTimer = null;
+    boardStatus.textContent = text;
+    boardStatus.hidden = text === '';
+    if (final && text !== '') {
+      leaderboard.statusTimer = setTimeout(() => showStatus('', false), StatusShownMs);
+    }
+    showBoard();
+  }
+
+  // Called for every game the game hands over: sent when the player said so, offered when the
+  // player has not chosen yet. A game without points is neither.
+  function gameEnded(record) {
+    if (leaderboard.api === null || record.score <= 0) return;
+    const choice = loadChoice();
+    if (choice.send === true) {
+      send(record, choice);
+    } else if (choice.send === undefined && !leaderboard.notNow) {
+      offer(record);
+    }
+  }
+
+  function offer(record) {
+    const choice = loadChoice();
+    leaderboard.offered = record;
+    leaderboard.nameTyped = false;
+    offerName.value = cleanName(choice.name || Module.UTF8ToString(Module._web_player_name()));
+    offerForm.hidden = false;
+    leaderboard.open = true;
+    layout();
+  }
+
+  function closeOffer() {
+    leaderboard.offered = null;
+    offerForm.hidden = true;
+    leaderboard.open = false;
+    layout();
+  }
+
+  // The record's bytes as they are; the answer's id is then asked after until the verdict.
+  function send(record, choice) {
+    const query = `replays?name=${encodeURIComponent(choice.name)}` +
+      `&token=${encodeURIComponent(choice.token)}`;
+    showStatus(texts.sending, false);
+    fetch(apiUrl(query), {
+      method: 'POST',
+      body: record.bytes,
+      headers: { 'Content-Type': 'application/octet-stream' },
+      keepalive: record.bytes.length <= KeepaliveBytes,
+    }).then((response) => response.json().catch(() => ({})).then((answer) => {
+      if (!response.ok || typeof answer.id !== 'string') {
+        throw new Error(answer.error || `HTTP ${response.status}`);
+      }
+      leaderboard.sent.add(answer.id);
+      followSent(answer.id, 0);
+    })).catch((error) => showStatus(texts.notSent + error.message, true));
+  }
+
+  function followSent(id, polls) {
+    const again = () => {
+      if (polls < VerifyPolls) setTimeout(() => followSent(id, polls + 1), VerifyPollMs);
+    };
+    fetch(apiUrl(`replays/${id}`), { cache: 'no-store' })
+      .then((response) => (response.ok ? response.json() : {}))
+      .then((answer) => {
+        if (answer.status === 'verified') {
+          showStatus(texts.verified + answer.name + ' ' + answer.Score, true);
+          refreshBoard();
+          setTimeout(refreshBoard, BoardCacheMs);
+        } else if (answer.status === 'rejected') {
+          showStatus(texts.rejected + (answer.reason || ''), true);
+        } else {
+          showStatus(texts.pending, false);
+          again();
+        }
+      }).catch(again);
+  }
+
+  // The install's entries leave the boards and its games stop being sent; a later choice to send
+  // makes a new token. A failure keeps the token, to try again.
+  function removeGames() {
+    const choice = loadChoice();
+    saveChoice({ ...choice, send: false });
+    fetch(apiUrl(`replays?token=${encodeURIComponent(choice.token)}`), { method: 'DELETE' })
+      .then((response) => response.json().catch(() => ({})).then((answer) => {
+        if (!response.ok) throw new Error(answer.error || `HTTP ${response.status}`);
+        saveChoice({ send: false, name: choice.name });
+        showStatus(texts.removed, true);
+        refreshBoard();
+      })).catch((error) => showStatus(texts.boardAway + ' (' + error.message + ')', true));
+  }
+
+  // Beside the picture on a bar wide enough, else behind a button (or over the picture while
+  // open); the status of a sent game shows for a while either way.
+  function placeBoard(left, top) {
+    const online = leaderboard.api !== null;
+    const beside = online && left >= BoardSideRoom && window.innerHeight >= HintlessHeight;
+    boardPanel.classList.toggle('beside', beside);
+    boardPanel.style.width = beside ? left - 2 * BoardMargin + 'px' : '';
+    boardPanel.style.top = beside ? Math.max(top, BoardBelowButton) + 'px' : '';
+    boardButton.hidden = !online || beside || !(left >= ButtonRoom || top >= ButtonRoom);
+    boardButton.classList.toggle('top', left < ButtonRoom);
+    showBoard();
+  }
+
+  function showBoard() {
+    const beside = boardPanel.classList.contains('beside');
+    const open = !beside && leaderboard.open;
+    const peek = !beside && !open && !boardStatus.hidden;
+    boardPanel.hidden = leaderboard.api === null || !(beside || open || peek);
+    boardPanel.classList.toggle('overlay', open);
+    boardPanel.classList.toggle('peek', peek);
+  }
+
+  (function makeLeaderboard() {
+    boardButton.title = texts.board;
+    boardButton.setAttribute('aria-label', texts.board);
+    const [sendButton, notNowButton, neverButton] = offerForm.querySelectorAll('button');
+    const [offerText] = offerForm.querySelectorAll('span');
+    offerText.textContent = texts.offer;
+    offerName.placeholder = texts.namePlaceholder;
+    offerName.title = texts.nameRule;
+    sendButton.textContent = texts.send;
+    notNowButton.textContent = texts.notNow;
+    neverButton.textContent = texts.never;
+    const closeButton = boardPanel.querySelector('.close');
+    closeButton.title = texts.close;
+    closeButton.setAttribute('aria-label', texts.close);
+    // the game sees no press on the board
+    for (const element of [boardPanel, boardButton]) {
+      for (const type of ['pointerdown', 'pointerup']) {
+        element.addEventListener(type, (event) => event.stopPropagation());
+      }
+    }
+    boardButton.addEventListener('click', () => {
+      leaderboard.open = !leaderboard.open;
+      showBoard();
+    });
+    closeButton.addEventListener('click', () => {
+      if (leaderboard.offered !== null) leaderboard.notNow = true;
+      closeOffer();
+    });
+    offerName.addEventListener('input', () => {
+      leaderboard.nameTyped = true;
+      const name = cleanName(offerName.value);
+      if (offerName.value !== name) offerName.value = name;
+    });
+    offerForm.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const record = leaderboard.offered;
+      const old = loadChoice();
+      const choice = { send: true, name: cleanName(offerName.value),
+        token: old.token || newToken() };
+      saveChoice(choice);
+      closeOffer();
+      if (record !== null) send(record, choice);
+    });
+    notNowButton.addEventListener('click', () => {
+      leaderboard.notNow = true;
+      closeOffer();
+    });
+    neverButton.addEventListener('click', () => {
+      saveChoice({ ...loadChoice(), send: false, name: cleanName(offerName.value) });
+      closeOffer();
+    });
+    // a choice made in another tab of the page holds here too
+    window.addEventListener('storage', (event) => { if (event.key === ChoiceKey) showMine(); });
+    const [mineButton, removeButton] = boardMine.querySelectorAll('button');
+    removeButton.addEventListener('click', removeGames);
+    // stop sending; or, after a stop or a "never", offer the last game again
+    mineButton.addEventListener('click', () => {
+      const choice = loadChoice();
+      if (choice.send === true) {
+        saveChoice({ ...choice, send: false });
+      } else if (records.last !== null && records.last.score > 0) {
+        offer(records.last);
+      } else {
+        saveChoice({ ...choice, send: undefined });
+        leaderboard.notNow = false;
+      }
+    });
+  })();
+
+  // ---------------------------------------------------------------------------------------------
   // THE TEST HOOK
   // ?test&seed=N: the load tick seeds Random with N, no tick runs by itself, and the test drives
   // ticks and the mouse (in game pixels) one by one, as the headless runner's script does.
@@ -611,7 +1078,10 @@
     timings,
     sound,
     language,
-    tick: testOnly((count = 1) => Module._web_test_tick(count)),
+    tick: testOnly((count = 1) => {
+      Module._web_test_tick(count);
+      noticeGameType();
+    }),
     move: testOnly((x, y) => Module._web_test_move(x, y)),
     press: testOnly((button, ctrl = false) => Module._web_test_press(Buttons[button], ctrl ? 1 : 0)),
     release: testOnly((button) => Module._web_test_release(Buttons[button])),
@@ -672,6 +1142,7 @@
       started = true;
       layout();
       loadLastRecord();
+      findLeaderboard();
       markReady();
       step();
     },
