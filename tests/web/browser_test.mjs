@@ -35,7 +35,7 @@ const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
 const explosionScriptPath = path.join(here, 'explosion.script');
 
-const TestTimeoutMs = 300000;
+const TestTimeoutMs = 600000;
 const Width = 800;
 const Height = 600;
 
@@ -205,6 +205,7 @@ async function testOpeningScreen(browser, base) {
     `picture ${timings.firstPicture.toFixed(0)} ms after the page began to load`);
   const pixels = await hook.canvas(page);
   check(distinctColours(pixels) > 100, 'the live page shows the opening screen');
+  console.log(`the players' page draws with ${await page.evaluate(() => window.tarvolin.presenter)}`);
   check(await page.title() === 'TARVOLIN', 'the page is titled TARVOLIN');
   const hint = await page.textContent('#hint');
   check(hint === 'mouse only: drag a full store row onto a bright drop field',
@@ -216,8 +217,8 @@ async function testOpeningScreen(browser, base) {
 }
 
 // The test page runs the runner's script: every frame and the final state are the runner's.
-// shots names the frames to keep as screenshots. The page draws with WebGL, or with the canvas 2D
-// path when canvas2d is set.
+// shots names the frames to keep as screenshots. The page draws with WebGL (asked for, since
+// chromium here draws it on the CPU), or with the canvas 2D path when canvas2d is set.
 async function testSameAsRunner(browser, base, script, shots, canvas2d = false) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-web-'));
   const lines = fs.readFileSync(script, 'utf8').split('\n');
@@ -225,7 +226,7 @@ async function testSameAsRunner(browser, base, script, shots, canvas2d = false) 
   execFileSync(runnerPath, [script], { cwd: scratch, stdio: 'inherit' });
   const seed = seedLine.split(' ')[1];
   const { context, page } = await openPage(browser,
-    base + '/?test&seed=' + seed + (canvas2d ? '&canvas2d' : ''), 'test page');
+    base + '/?test&seed=' + seed + (canvas2d ? '&canvas2d' : '&webgl'), 'test page');
   const presenter = await page.evaluate(() => window.tarvolin.presenter);
   check(presenter === (canvas2d ? 'canvas 2D' : 'WebGL'), `the test page draws with ${presenter}`);
   await page.evaluate(() => localStorage.clear());
@@ -263,7 +264,7 @@ async function testSharpAtAnyScale(browser, base) {
     const context = await browser.newContext({ deviceScaleFactor: ratio,
       viewport: { width: Math.round(Width * Scale), height: Math.round(Height * Scale) + 24 } });
     const page = await context.newPage();
-    await page.goto(base + '/?test&seed=1');
+    await page.goto(base + '/?test&seed=1&webgl');
     await page.evaluate(() => window.tarvolin.ready);
     await hook.tick(page, 40);
     const frame = await hook.frame(page);

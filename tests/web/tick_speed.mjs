@@ -7,9 +7,11 @@
 // changed rows, and the conversion to RGBA; named only in a bundle linked with --profiling-funcs),
 // the picture handed to the canvas, the page's own script, the browser's work outside script and
 // idle time; DIR keeps the .cpuprofile files.
-// With --canvas2d the page draws with the canvas 2D path even where WebGL works.
+// The page draws as it does for a player on this machine; --webgl asks it for WebGL also where
+// the CPU draws it, --canvas2d for the canvas 2D path.
 //
-//   node tick_speed.mjs [--site DIR] [--rates 1,4,6] [--seconds S] [--profile [DIR]] [--canvas2d]
+//   node tick_speed.mjs [--site DIR] [--rates 1,4,6] [--seconds S] [--profile [DIR]]
+//                       [--webgl | --canvas2d]
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,7 +31,8 @@ const seconds = Number(option('--seconds', '8'));
 const profiling = process.argv.includes('--profile');
 const profileDir = profiling && !(option('--profile', '-') ?? '-').startsWith('-')
   ? path.resolve(option('--profile')) : null;
-const address = process.argv.includes('--canvas2d') ? '/?canvas2d' : '/';
+const address = ['--webgl', '--canvas2d'].filter((flag) => process.argv.includes(flag))
+  .map((flag) => '/?' + flag.slice(2))[0] ?? '/';
 
 // The parts of the main thread's time, in the order they are printed.
 const Parts = ['wasm tick', 'flip in wasm', 'picture to the canvas', 'page script',
@@ -37,7 +40,8 @@ const Parts = ['wasm tick', 'flip in wasm', 'picture to the canvas', 'page scrip
 // the page's routines that hand a frame to the canvas
 const Presenting = new Set(['showFrame', 'showPixels', 'upload', 'draw']);
 // the platform's flip, which the conversions are inlined into
-const FlipRoutines = /BrowserPlatform::Present|ToRgba|KeepChangedRows/;
+// (memcmp: the comparison of the rows, which the tick itself hardly calls)
+const FlipRoutines = /BrowserPlatform::Present|ToRgba|KeepChangedRows|^memcmp$/;
 
 function isWasm(frame) {
   return frame.url.endsWith('.wasm') || frame.functionName.startsWith('$') ||

@@ -194,6 +194,9 @@
   // two game pixels mixes them by their shares, so no size blurs the picture and no game pixel
   // is a device pixel wider than its neighbour. Without WebGL, or with ?canvas2d in the address,
   // the game hands over the changed rows in RGBA, put on an 800 x 600 canvas that CSS scales.
+  // WebGL drawn by the CPU (a software renderer: no GPU, or one the browser refuses) fills the
+  // canvas's every device pixel at every frame, which costs more than the 2D path's changed
+  // rows: there the 2D path draws unless ?webgl asks for WebGL.
 
   const VertexShader = `
 attribute vec2 corner;
@@ -235,8 +238,24 @@ void main() {
     if (timings.frames === 11) timings.firstPicture = performance.now();
   }
 
-  // The WebGL presenter; null when the browser has no WebGL or cannot build the shader.
+  const SoftwareRenderers = /SwiftShader|llvmpipe|softpipe|software|Basic Render/i;
+
+  // True when the browser's WebGL is drawn by the CPU; asked on a canvas of its own, which is
+  // let go at once, so the game's canvas can still take the 2D path.
+  function softwareWebGl() {
+    const gl = document.createElement('canvas').getContext('webgl');
+    if (gl === null) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return SoftwareRenderers.test(renderer);
+  }
+
+  // The WebGL presenter; null when the browser has no WebGL (or only drawn by the CPU, unless
+  // ?webgl) or cannot build the shader.
   function makeGlPresenter() {
+    if (!params.has('webgl') && softwareWebGl()) return null;
     const options = { alpha: false, antialias: false, depth: false, stencil: false,
       premultipliedAlpha: false, preserveDrawingBuffer: false };
     const gl = canvas.getContext('webgl', options);
