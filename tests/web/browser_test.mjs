@@ -1,7 +1,8 @@
 // The web version in Debian's chromium, driven by playwright-core: the page loads cleanly and
 // shows the opening screen; on the test page a scripted game gives, frame by frame and pixel for
 // pixel, what the headless runner gives for the same script, and the same state, drawn with WebGL
-// and with the canvas 2D path; at a scale that is not whole the picture stays sharp; real pointer
+// and with the canvas 2D path; at a scale that is not whole the picture stays sharp, and a lost
+// WebGL context shows the game again once restored; real pointer
 // events start a game and lift a row; the winners survive a reload, damaged storage gives what
 // can be read, two tabs keep each other's winners and a refused save is reported. On emulated
 // phones 50 ms taps of real touch events act on every button, a store row and a drop field, and
@@ -317,6 +318,25 @@ async function testSharpAtAnyScale(browser, base) {
     if (ratio === 1) await shot(page, 'sharp-1.37');
     await context.close();
   }
+}
+
+// A WebGL context the browser takes away and gives back: the frames flipped meanwhile are not
+// lost, the canvas shows the back buffer again once it is restored and after more ticks.
+async function testLostContext(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=1&webgl', 'lost context');
+  const shows = async () => differingPixels(await hook.canvas(page), await hook.frame(page)) === 0;
+  await hook.tick(page, 40);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('game').getContext('webgl').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await hook.tick(page, 5);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForTimeout(300);
+  check(await shows(), 'a restored WebGL context shows the back buffer of the frames flipped while it was lost');
+  await hook.tick(page, 5);
+  check(await shows(), 'a restored WebGL context shows the ticks after it');
+  await context.close();
 }
 
 // The game pixel (x, y) in the page's coordinates, through the canvas's place on the page.
@@ -1018,6 +1038,7 @@ try {
   await testSameAsRunner(browser, base, explosionScriptPath, { 'explosion.png': 'explosion' });
   await testSameAsRunner(browser, base, scriptPath, {}, true);
   await testSharpAtAnyScale(browser, base);
+  await testLostContext(browser, base);
   await testRealPointer(browser, base);
   await testTouch(browser, base);
   await testWinnersSurviveReload(browser, base);
