@@ -20,11 +20,14 @@
 #include "platform/web/text_storage.h"
 
 // On a test page the state's sounds are recorded as the headless runner records them, and the
-// frame is shown on the canvas as always.
+// frame is shown on the canvas as always and kept whole in RGBA for the test to read.
 class TestPageBackend : public PlatformBackend {
  public:
   explicit TestPageBackend(BrowserPlatform& page) : page_(page) {}
-  void Present(const PictureSurface& backBuffer) override { page_.Present(backBuffer); }
+  void Present(const PictureSurface& backBuffer) override {
+    page_.Present(backBuffer);
+    page_.KeepRgba(backBuffer);
+  }
   void PlayWave(const TWave& wave, int volume, int pan) override {
     recorder_.PlayWave(wave, volume, pan);
     page_.PlayWave(wave, volume, pan);

@@ -9,8 +9,16 @@
 #include "platform/web/rgba_frame.h"
 
 // clang-format off
-EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
-  Module.tarvolinPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+// The page draws the picture's 16 bits itself (WebGL) or wants RGBA (the canvas 2D path).
+EM_JS(int, PageDrawsRgb565, (), { return Module.tarvolinPage.drawsRgb565() ? 1 : 0; });
+// The whole picture on the canvas and the band of rows in it that changed (count 0: none).
+EM_JS(void, PageShowPixels, (const uint16_t* pixels, int width, int height, int first, int count), {
+  Module.tarvolinPage.showPixels(HEAPU16.subarray(pixels >> 1, (pixels >> 1) + width * height),
+                                 width, height, first, count);
+});
+EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height, int first, int count), {
+  Module.tarvolinPage.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                                first, count);
 });
 EM_JS(int, PageAddWave, (int sampleRate, const int16_t* samples, int count), {
   return Module.tarvolinPage.addWave(sampleRate, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
@@ -26,8 +34,19 @@ EM_JS(void, PageReportFailure, (const char* message), {
 
 void BrowserPlatform::Present(const PictureSurface& backBuffer) {
   if (backBuffer.Width() != DisplayWidth || backBuffer.Height() != DisplayHeight) return;
-  ToRgba(backBuffer, shown_);
-  PageShowFrame(shown_.data(), DisplayWidth, DisplayHeight);
+  // the page is told of every flip, also one that changed nothing: it counts the frames
+  const TRowBand band = KeepChangedRows(backBuffer, shown_);
+  if (PageDrawsRgb565() != 0) {
+    PageShowPixels(shown_.data(), DisplayWidth, DisplayHeight, band.First, band.Count);
+    return;
+  }
+  ToRgba(backBuffer, band, rgba_);
+  PageShowFrame(rgba_.data(), DisplayWidth, DisplayHeight, band.First, band.Count);
+}
+
+void BrowserPlatform::KeepRgba(const PictureSurface& backBuffer) {
+  if (backBuffer.Width() != DisplayWidth || backBuffer.Height() != DisplayHeight) return;
+  ToRgba(backBuffer, rgba_);
 }
 
 void BrowserPlatform::PlayWave(const TWave& wave, int volume, int pan) {

@@ -11,7 +11,8 @@
 
 class BrowserPlatform : public PlatformBackend {
  public:
-  // The back buffer is converted to RGBA and put on the canvas.
+  // The rows of the back buffer that changed since the last flip go to the page: in its own
+  // 16 bits when the page draws with WebGL, else converted to RGBA for the canvas 2D path.
   void Present(const PictureSurface& backBuffer) override;
   // Plays the wave's buffer with the exact amplitudes of volume and pan; silent until the page
   // may play sound (after the player's first gesture).
@@ -29,10 +30,13 @@ class BrowserPlatform : public PlatformBackend {
   static double NowMs();
 
   bool Closed() const { return closed_; }
-  // The picture on the canvas, 800 x 600 RGBA.
-  const uint8_t* ShownRgba() const { return shown_.data(); }
+  // The test page's view of the last flipped frame, 800 x 600 RGBA: made whole at every flip by
+  // KeepRgba, whichever way the page draws.
+  void KeepRgba(const PictureSurface& backBuffer);
+  const uint8_t* ShownRgba() const { return rgba_.data(); }
 
  private:
-  std::array<uint8_t, DisplayWidth * DisplayHeight * 4> shown_{};
+  std::array<TPixel, DisplayWidth * DisplayHeight> shown_{};  // the picture on the canvas
+  std::array<uint8_t, DisplayWidth * DisplayHeight * 4> rgba_{};  // the same, for the 2D path
   bool closed_ = false;
 };

@@ -1,6 +1,8 @@
 // The web version in Debian's chromium, driven by playwright-core: the page loads cleanly and
 // shows the opening screen; on the test page a scripted game gives, frame by frame and pixel for
-// pixel, what the headless runner gives for the same script, and the same state; real pointer
+// pixel, what the headless runner gives for the same script, and the same state, drawn with WebGL
+// and with the canvas 2D path; at a scale that is not whole the picture stays sharp, and a lost
+// WebGL context shows the game again once restored; real pointer
 // events start a game and lift a row; the winners survive a reload, damaged storage gives what
 // can be read, two tabs keep each other's winners and a refused save is reported. On emulated
 // phones 50 ms taps of real touch events act on every button, a store row and a drop field, and
@@ -34,7 +36,7 @@ const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
 const explosionScriptPath = path.join(here, 'explosion.script');
 
-const TestTimeoutMs = 300000;
+const TestTimeoutMs = 600000;
 const Width = 800;
 const Height = 600;
 
@@ -204,6 +206,7 @@ async function testOpeningScreen(browser, base) {
     `picture ${timings.firstPicture.toFixed(0)} ms after the page began to load`);
   const pixels = await hook.canvas(page);
   check(distinctColours(pixels) > 100, 'the live page shows the opening screen');
+  console.log(`the players' page draws with ${await page.evaluate(() => window.tarvolin.presenter)}`);
   check(await page.title() === 'TARVOLIN', 'the page is titled TARVOLIN');
   const hint = await page.textContent('#hint');
   check(hint === 'mouse only: drag a full store row onto a bright drop field',
@@ -215,14 +218,18 @@ async function testOpeningScreen(browser, base) {
 }
 
 // The test page runs the runner's script: every frame and the final state are the runner's.
-// shots names the frames to keep as screenshots.
-async function testSameAsRunner(browser, base, script, shots) {
+// shots names the frames to keep as screenshots. The page draws with WebGL (asked for, since
+// chromium here draws it on the CPU), or with the canvas 2D path when canvas2d is set.
+async function testSameAsRunner(browser, base, script, shots, canvas2d = false) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-web-'));
   const lines = fs.readFileSync(script, 'utf8').split('\n');
   const seedLine = lines.find((line) => line.startsWith('seed '));
   execFileSync(runnerPath, [script], { cwd: scratch, stdio: 'inherit' });
   const seed = seedLine.split(' ')[1];
-  const { context, page } = await openPage(browser, base + '/?test&seed=' + seed, 'test page');
+  const { context, page } = await openPage(browser,
+    base + '/?test&seed=' + seed + (canvas2d ? '&canvas2d' : '&webgl'), 'test page');
+  const presenter = await page.evaluate(() => window.tarvolin.presenter);
+  check(presenter === (canvas2d ? 'canvas 2D' : 'WebGL'), `the test page draws with ${presenter}`);
   await page.evaluate(() => localStorage.clear());
   let frames = 0;
   await runScript(page, lines, async (file) => {
@@ -230,7 +237,7 @@ async function testSameAsRunner(browser, base, script, shots) {
     const frame = await hook.frame(page);
     const canvas = await hook.canvas(page);
     frames += 1;
-    const where = `${path.basename(script)}, frame ${file}`;
+    const where = `${path.basename(script)} (${presenter}), frame ${file}`;
     const differing = differingPixels(frame, expected.rgba);
     check(differing === 0, `${where}: the back buffer equals the runner's (${differing} pixels differ)`);
     check(differingPixels(canvas, frame) === 0, `${where}: the canvas shows the back buffer`);
@@ -247,6 +254,89 @@ async function testSameAsRunner(browser, base, script, shots) {
   check(frames > 0, 'the script compared frames');
   await context.close();
   fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+// At a scale that is not whole (1.37), the WebGL picture is sharp: every device pixel that lies
+// inside one game pixel shows its exact colour, and one that straddles an edge mixes only the
+// game pixels it covers (each channel between theirs). Two device pixel ratios.
+async function testSharpAtAnyScale(browser, base) {
+  const Scale = 1.37;
+  for (const ratio of [1, 2]) {
+    const context = await browser.newContext({ deviceScaleFactor: ratio,
+      viewport: { width: Math.round(Width * Scale), height: Math.round(Height * Scale) + 24 } });
+    const page = await context.newPage();
+    await page.goto(base + '/?test&seed=1&webgl');
+    await page.evaluate(() => window.tarvolin.ready);
+    await hook.tick(page, 40);
+    const frame = await hook.frame(page);
+    const shown = await page.evaluate(() => window.tarvolin.shownPixels());
+    const rgba = Buffer.from(shown.rgba, 'base64');
+    const scaleX = shown.width / Width;
+    const scaleY = shown.height / Height;
+    const where = `at ${scaleX.toFixed(3)} x ${scaleY.toFixed(3)} device pixels per game pixel`;
+    check(Math.abs(scaleX - Scale * ratio) < 0.01 && Math.abs(scaleY - Scale * ratio) < 0.01,
+      `the canvas is drawn at its size in device pixels (${shown.width} x ${shown.height})`);
+    // the game pixels a device pixel's span [i, i + 1) covers along one axis
+    const covered = (i, scale, count) => {
+      const first = Math.floor(i / scale);
+      const last = Math.min(count - 1, Math.ceil((i + 1) / scale) - 1);
+      return [first, last];
+    };
+    let inside = 0;
+    let wrongInside = 0;
+    let blurred = 0;
+    for (let y = 0; y < shown.height; y += 1) {
+      const [top, bottom] = covered(y, scaleY, Height);
+      for (let x = 0; x < shown.width; x += 1) {
+        const [left, right] = covered(x, scaleX, Width);
+        const at = (y * shown.width + x) * 4;
+        for (let channel = 0; channel < 3; channel += 1) {
+          let low = 255;
+          let high = 0;
+          for (let gy = top; gy <= bottom; gy += 1) {
+            for (let gx = left; gx <= right; gx += 1) {
+              const value = frame[(gy * Width + gx) * 4 + channel];
+              low = Math.min(low, value);
+              high = Math.max(high, value);
+            }
+          }
+          const value = rgba[at + channel];
+          if (top === bottom && left === right) {
+            if (channel === 0) inside += 1;
+            if (value !== low) wrongInside += 1;
+          } else if (value < low - 1 || value > high + 1) {
+            blurred += 1;
+          }
+        }
+      }
+    }
+    check(inside > shown.width * shown.height / 20 && wrongInside === 0,
+      `${where}: every device pixel inside a game pixel shows its exact colour ` +
+      `(${inside} pixels, ${wrongInside} channels differ)`);
+    check(blurred === 0, `${where}: a device pixel on an edge mixes only the game pixels it ` +
+      `covers (${blurred} channels outside)`);
+    if (ratio === 1) await shot(page, 'sharp-1.37');
+    await context.close();
+  }
+}
+
+// A WebGL context the browser takes away and gives back: the frames flipped meanwhile are not
+// lost, the canvas shows the back buffer again once it is restored and after more ticks.
+async function testLostContext(browser, base) {
+  const { context, page } = await openPage(browser, base + '/?test&seed=1&webgl', 'lost context');
+  const shows = async () => differingPixels(await hook.canvas(page), await hook.frame(page)) === 0;
+  await hook.tick(page, 40);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById('game').getContext('webgl').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await hook.tick(page, 5);
+  await page.evaluate(() => window.loseContext.restoreContext());
+  await page.waitForTimeout(300);
+  check(await shows(), 'a restored WebGL context shows the back buffer of the frames flipped while it was lost');
+  await hook.tick(page, 5);
+  check(await shows(), 'a restored WebGL context shows the ticks after it');
+  await context.close();
 }
 
 // The game pixel (x, y) in the page's coordinates, through the canvas's place on the page.
@@ -933,15 +1023,7 @@ async function testWatchOnThePlayersPage(browser, base) {
 
 // What the canvas shows on a page without the hook: the page's own pixels.
 async function pageCanvas(page) {
-  return Buffer.from(await page.evaluate(() => {
-    const canvas = document.getElementById('game');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < pixels.length; i += 0x8000) {
-      text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
-    }
-    return btoa(text);
-  }), 'base64');
+  return Buffer.from(await page.evaluate(() => window.tarvolin.canvasPixels()), 'base64');
 }
 
 const server = await serve(siteDir);
@@ -954,6 +1036,9 @@ try {
   await testOpeningScreen(browser, base);
   await testSameAsRunner(browser, base, scriptPath, { 'carried.png': 'carried-column' });
   await testSameAsRunner(browser, base, explosionScriptPath, { 'explosion.png': 'explosion' });
+  await testSameAsRunner(browser, base, scriptPath, {}, true);
+  await testSharpAtAnyScale(browser, base);
+  await testLostContext(browser, base);
   await testRealPointer(browser, base);
   await testTouch(browser, base);
   await testWinnersSurviveReload(browser, base);

@@ -193,14 +193,12 @@
   document.documentElement.lang = language;
 
   const canvas = document.getElementById('game');
-  const context = canvas.getContext('2d', { alpha: false });
   const hint = document.getElementById('hint');
   const turn = document.getElementById('turn');
   const notice = document.getElementById('notice');
   const message = document.getElementById('message');
   const fullScreenButton = document.getElementById('fullscreen');
   const replaysBox = document.getElementById('replays');
-  let image = null;
   let started = false;
   let watching = false;  // a replay plays instead of the live game
 
@@ -209,7 +207,7 @@
   // The canvas fills as much of the window as it can with its shape kept, on black bars. The
   // hint line goes under the picture, or beside it when the bar there is wide enough; on a small
   // screen, which the picture fills from top to bottom, it gives way to the picture. The picture
-  // is sharp when every game pixel is a whole number of device pixels.
+  // is sharp at every size where the browser has WebGL (see PRESENTING below).
 
   const PictureWidth = 800;
   const PictureHeight = 600;
@@ -256,6 +254,7 @@
     canvas.style.width = boxWidth + 'px';
     canvas.style.height = boxHeight + 'px';
     canvas.classList.toggle('sharp', Number.isInteger(boxWidth * window.devicePixelRatio / PictureWidth));
+    presenter.fit(boxWidth, boxHeight);
     // upright, the page asks for the device to be turned, on the bar above the picture
     turn.hidden = !(height > width && top >= HintHeight * 2);
     turn.style.maxHeight = top + 'px';
@@ -276,16 +275,232 @@
     hint.style.paddingRight = under ? replaysBox.offsetWidth + 12 + 'px' : '';
   }
 
-  function showFrame(rgba, width, height) {
-    if (image === null) image = context.createImageData(width, height);
-    image.data.set(rgba);
-    context.putImageData(image, 0, 0);
-    // the first ten frames are black; the eleventh is the first picture of the game
+  // PRESENTING
+  // Where the browser has WebGL, the game's 16-bit pixels become a texture (only the rows that
+  // changed since the last frame are sent, straight from the game's memory) and one quad draws
+  // it at the canvas's own size in device pixels. The scaling is sharp: a device pixel inside a
+  // game pixel shows its exact colour, and the one device pixel that straddles an edge between
+  // two game pixels mixes them by their shares, so no size blurs the picture and no game pixel
+  // is a device pixel wider than its neighbour. Without WebGL, or with ?canvas2d in the address,
+  // the game hands over the changed rows in RGBA, put on an 800 x 600 canvas that CSS scales.
+  // WebGL drawn by the CPU (a software renderer: no GPU, or one the browser refuses) fills the
+  // canvas's every device pixel at every frame, which costs more than the 2D path's changed
+  // rows: there the 2D path draws unless ?webgl asks for WebGL.
+
+  const VertexShader = `
+attribute vec2 corner;
+void main() { gl_Position = vec4(corner, 0.0, 1.0); }`;
+
+  const FragmentShader = `
+precision highp float;
+uniform sampler2D picture;
+uniform vec2 pictureSize;
+uniform vec2 canvasSize;
+
+// A game pixel as the game's RGBA frames have it: each channel's 5 or 6 bits are read back from
+// the texture's normalised value and widened with their top bits filling the gap, which is not
+// the rounding the texture's own normalisation gives.
+vec3 gamePixel(vec2 pixel) {
+  vec3 channels = texture2D(picture, (pixel + 0.5) / pictureSize).rgb;
+  vec3 bits = floor(channels * vec3(31.0, 63.0, 31.0) + 0.5);
+  return (bits * vec3(8.0, 4.0, 8.0) + floor(bits / vec3(4.0, 16.0, 4.0))) / 255.0;
+}
+
+void main() {
+  vec2 scale = canvasSize / pictureSize;
+  // this device pixel's centre in game pixels, from the picture's top left corner
+  vec2 at = vec2(gl_FragCoord.x, canvasSize.y - gl_FragCoord.y) / scale;
+  // the game-pixel edge within this device pixel, if any, and the share of the pixel after it
+  vec2 edge = floor(at + 0.5 / scale);
+  vec2 share = clamp((at - edge) * scale + 0.5, 0.0, 1.0);
+  vec2 before = max(edge - 1.0, 0.0);
+  vec2 after = min(edge, pictureSize - 1.0);
+  vec3 upper = mix(gamePixel(before), gamePixel(vec2(after.x, before.y)), share.x);
+  vec3 lower = mix(gamePixel(vec2(before.x, after.y)), gamePixel(after), share.x);
+  gl_FragColor = vec4(mix(upper, lower, share.y), 1.0);
+}`;
+
+  // The first ten frames are black; the eleventh is the first picture of the game.
+  function frameShown() {
     timings.frames += 1;
     if (timings.firstFrame === null) timings.firstFrame = performance.now();
     if (timings.frames === 11) timings.firstPicture = performance.now();
   }
 
+  const SoftwareRenderers = /SwiftShader|llvmpipe|softpipe|software|Basic Render/i;
+
+  // True when the browser's WebGL is drawn by the CPU; asked on a canvas of its own, which is
+  // let go at once, so the game's canvas can still take the 2D path.
+  function softwareWebGl() {
+    const gl = document.createElement('canvas').getContext('webgl');
+    if (gl === null) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return SoftwareRenderers.test(renderer);
+  }
+
+  // The WebGL presenter; null when the browser has no WebGL (or only drawn by the CPU, unless
+  // ?webgl) or cannot build the shader.
+  function makeGlPresenter() {
+    if (!params.has('webgl') && softwareWebGl()) return null;
+    const options = { alpha: false, antialias: false, depth: false, stencil: false,
+      premultipliedAlpha: false, preserveDrawingBuffer: false };
+    const gl = canvas.getContext('webgl', options);
+    if (gl === null) return null;
+    let program = null;
+    let texture = null;
+    let pixels = null;        // the game's picture in its memory, as last handed over
+    let wholeDue = true;      // the texture needs the whole picture (new or restored context)
+    let readBack = null;      // the test's 800 x 600 target, made on the first read
+
+    function compile(type, source) {
+      const shader = gl.createShader(type);
+      gl.shaderSource(shader, source);
+      gl.compileShader(shader);
+      return shader;
+    }
+
+    // The program, the quad and the texture; false when the context cannot make them.
+    function prepare() {
+      program = gl.createProgram();
+      gl.attachShader(program, compile(gl.VERTEX_SHADER, VertexShader));
+      gl.attachShader(program, compile(gl.FRAGMENT_SHADER, FragmentShader));
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+      const corner = gl.getAttribLocation(program, 'corner');
+      gl.enableVertexAttribArray(corner);
+      gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+      texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+        [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+        gl.texParameteri(gl.TEXTURE_2D, name, value);
+      }
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, PictureWidth, PictureHeight, 0, gl.RGB,
+        gl.UNSIGNED_SHORT_5_6_5, null);
+      gl.uniform1i(gl.getUniformLocation(program, 'picture'), 0);
+      gl.uniform2f(gl.getUniformLocation(program, 'pictureSize'), PictureWidth, PictureHeight);
+      wholeDue = true;
+      readBack = null;
+      return gl.getError() === gl.NO_ERROR;
+    }
+
+    // The quad over a target of width x height device pixels.
+    function draw(width, height) {
+      if (gl.isContextLost()) return;
+      gl.viewport(0, 0, width, height);
+      gl.uniform2f(gl.getUniformLocation(program, 'canvasSize'), width, height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    }
+
+    function upload(first, count) {
+      if (pixels === null || pixels.length === 0 || gl.isContextLost()) return;
+      if (wholeDue) {
+        first = 0;
+        count = PictureHeight;
+        wholeDue = false;
+      }
+      if (count === 0) return;
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, PictureWidth, count, gl.RGB,
+        gl.UNSIGNED_SHORT_5_6_5, pixels.subarray(first * PictureWidth, (first + count) * PictureWidth));
+      draw(canvas.width, canvas.height);
+    }
+
+    if (!prepare()) return null;
+    // a lost context is restored by the browser when it can; until then the last picture stays
+    canvas.addEventListener('webglcontextlost', (event) => event.preventDefault());
+    canvas.addEventListener('webglcontextrestored', () => {
+      if (prepare()) upload(0, 0);
+    });
+
+    return {
+      name: 'WebGL',
+      drawsRgb565: true,
+      showPixels(picture, width, height, first, count) {
+        pixels = picture;
+        upload(first, count);
+        frameShown();
+      },
+      // the canvas's drawing buffer gets the box's size in device pixels
+      fit(boxWidth, boxHeight) {
+        const width = Math.max(1, Math.round(boxWidth * window.devicePixelRatio));
+        const height = Math.max(1, Math.round(boxHeight * window.devicePixelRatio));
+        if (width === canvas.width && height === canvas.height) return;
+        canvas.width = width;
+        canvas.height = height;
+        draw(width, height);
+      },
+      // the picture drawn at its own size, 800 x 600 RGBA from the top row down
+      read() {
+        if (readBack === null) {
+          readBack = gl.createFramebuffer();
+          gl.bindFramebuffer(gl.FRAMEBUFFER, readBack);
+          const target = gl.createTexture();
+          gl.bindTexture(gl.TEXTURE_2D, target);
+          gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, PictureWidth, PictureHeight, 0, gl.RGBA,
+            gl.UNSIGNED_BYTE, null);
+          gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, target, 0);
+          gl.bindTexture(gl.TEXTURE_2D, texture);
+        }
+        gl.bindFramebuffer(gl.FRAMEBUFFER, readBack);
+        draw(PictureWidth, PictureHeight);
+        const rgba = readRows(PictureWidth, PictureHeight);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        draw(canvas.width, canvas.height);
+        return rgba;
+      },
+      // what the canvas shows, drawn again and read at once: its size and its RGBA rows
+      readShown() {
+        draw(canvas.width, canvas.height);
+        return { width: canvas.width, height: canvas.height, rgba: readRows(canvas.width, canvas.height) };
+      },
+    };
+
+    // The bound target's pixels, from the top row down (GL counts rows from the bottom).
+    function readRows(width, height) {
+      const rows = new Uint8Array(width * height * 4);
+      gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rows);
+      const flipped = new Uint8Array(rows.length);
+      const stride = width * 4;
+      for (let y = 0; y < height; y += 1) {
+        flipped.set(rows.subarray(y * stride, (y + 1) * stride), (height - 1 - y) * stride);
+      }
+      return flipped;
+    }
+  }
+
+  // The canvas 2D presenter: the changed rows in RGBA, on the 800 x 600 canvas.
+  function makeCanvasPresenter() {
+    const context = canvas.getContext('2d', { alpha: false });
+    let image = null;
+    return {
+      name: 'canvas 2D',
+      drawsRgb565: false,
+      showFrame(rgba, width, height, first, count) {
+        if (image === null) image = context.createImageData(width, height);
+        if (count > 0) {
+          const start = first * width * 4;
+          image.data.set(rgba.subarray(start, start + count * width * 4), start);
+          context.putImageData(image, 0, 0, 0, first, width, count);
+        }
+        frameShown();
+      },
+      fit() {},
+      read() {
+        return context.getImageData(0, 0, PictureWidth, PictureHeight).data;
+      },
+      readShown() {
+        return { width: canvas.width, height: canvas.height, rgba: this.read() };
+      },
+    };
+  }
+
+  const presenter = (!params.has('canvas2d') && makeGlPresenter()) || makeCanvasPresenter();
   function say(text) {
     message.textContent = text;
     message.hidden = false;
@@ -1091,9 +1306,15 @@
       const at = Module._web_test_frame();
       return bytesToBase64(Module.HEAPU8.subarray(at, at + PictureWidth * PictureHeight * 4));
     },
-    // what the canvas shows, 800 x 600 RGBA, in base64
+    // what the canvas shows, 800 x 600 RGBA, in base64 (the WebGL picture drawn at its own size)
     canvasPixels() {
-      return bytesToBase64(context.getImageData(0, 0, PictureWidth, PictureHeight).data);
+      return bytesToBase64(presenter.read());
+    },
+    // how the picture is drawn, and what the canvas shows at its size: width, height, base64 RGBA
+    presenter: presenter.name,
+    shownPixels() {
+      const shown = presenter.readShown();
+      return { width: shown.width, height: shown.height, rgba: bytesToBase64(shown.rgba) };
     },
     // the records: how many the game handed over, the last one's bytes in base64, how many
     // IndexedDB keeps (once the last write is done), and one watched from base64 bytes
@@ -1119,7 +1340,9 @@
   window.Module = {
     canvas,
     tarvolinPage: {
-      showFrame,
+      drawsRgb565: () => presenter.drawsRgb565,
+      showPixels: (...frame) => presenter.showPixels(...frame),
+      showFrame: (...frame) => presenter.showFrame(...frame),
       addWave,
       playWave,
       keepRecord,

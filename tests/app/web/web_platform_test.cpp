@@ -196,4 +196,44 @@ TEST(WebFrame, ChannelsAreWidenedLikeTheRunnersPictures) {
   EXPECT_EQ(rgba, expected);
 }
 
+// Only the rows that differ from the picture on the canvas are handed over: none, one, a band
+// (with the same rows between), and the band's rows alone widened to RGBA.
+TEST(WebFrame, ChangedRowsAreKeptAsOneBand) {
+  constexpr int W = 3;
+  constexpr int H = 5;
+  PictureSurface picture(W, H);
+  picture.Fill(0);
+  std::vector<TPixel> shown(W * H, 0);
+  EXPECT_EQ(KeepChangedRows(picture, shown), (TRowBand{0, 0}));
+
+  struct TCase {
+    const char* what;
+    std::vector<std::pair<int, int>> changes;  // x, y of pixels set to a new colour
+    TRowBand band;
+  };
+  const TCase cases[] = {
+      {"the top row", {{2, 0}}, {0, 1}},
+      {"the bottom row", {{0, 4}}, {4, 1}},
+      {"two rows apart", {{1, 1}, {0, 3}}, {1, 3}},
+      {"every row", {{0, 0}, {0, 4}}, {0, 5}},
+  };
+  TPixel colour = 1;
+  for (const TCase& test : cases) {
+    for (const auto& [x, y] : test.changes) picture.At(x, y) = colour;
+    ++colour;
+    EXPECT_EQ(KeepChangedRows(picture, shown), test.band) << test.what;
+    const std::vector<TPixel> whole(picture.Row(0), picture.Row(0) + W * H);
+    EXPECT_EQ(shown, whole) << test.what;
+    EXPECT_EQ(KeepChangedRows(picture, shown), (TRowBand{0, 0})) << test.what << ", again";
+  }
+
+  picture.At(1, 2) = Rgb565(255, 255, 255);
+  std::vector<uint8_t> rgba(W * H * 4, 7);
+  ToRgba(picture, KeepChangedRows(picture, shown), rgba);
+  for (int y = 0; y < H; ++y) {
+    const uint8_t expected = y == 2 ? 255 : 7;
+    EXPECT_EQ(rgba[(y * W + 1) * 4], expected) << "row " << y;
+  }
+}
+
 }  // namespace
