@@ -232,7 +232,9 @@ async function testSendAndWatch(browser) {
   const withdrawal = await removed;
   check(withdrawal.status() === 200 && new URL(withdrawal.url()).searchParams.get('token') === remembered.token,
     `"remove my games" asks the server to take this install's entries (${withdrawal.status()})`);
-  await page.waitForFunction(() => document.querySelectorAll('#board li.own').length === 0, null,
+  // the board as the server has it after the removal (this visit's page marks none as its own)
+  await page.waitForFunction(() => /off the leaderboard/.test(document.querySelector('#board .status').textContent) &&
+    ![...document.querySelectorAll('#board .name')].some((name) => name.textContent === 'TESTER'), null,
     { timeout: 10000 }).catch(() => {});
   const left = await entries(page);
   check(left.length === 1 && left[0].name === 'OTHER' && (await choice(page)).token === undefined &&
