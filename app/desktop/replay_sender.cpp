@@ -76,7 +76,8 @@ TSendOutcome TReplaySender::SendOne(const std::string& name, TSendPass& pass) {
   const std::string where = "http://" + server_.Host + ":" + std::to_string(server_.Port);
   if (!answer) {
     pass.Problems.push_back("the leaderboard at " + where +
-                            " did not answer: " + httplib::to_string(answer.error()));
+                            " did not answer (" + httplib::to_string(answer.error()) +
+                            " failed); the games wait in " + outbox_.Folder());
     return TSendOutcome::Retry;
   }
   const TSendOutcome outcome = OutcomeOfStatus(answer->status);
