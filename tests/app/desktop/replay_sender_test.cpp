@@ -3,7 +3,10 @@
 // thread runs under ThreadSanitizer (scripts/tsan.sh); the server's own tests send for real.
 #include "app/desktop/replay_sender.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +96,33 @@ TEST_F(ReplaySender, TheSendersThreadStopsAtOnceAndLeavesTheQueueWhole) {
   sender.Stop();
   sender.Stop();  // stopping twice is harmless
   EXPECT_EQ(outbox_.List(), (std::vector<std::string>{First, Second}));
+}
+
+// A server that takes the connection and reads the request but never answers: Stop must cut the
+// request under way off, and the record stays queued.
+TEST_F(ReplaySender, StopCutsOffARequestUnderWay) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+  Queue(First, BoardRecord(2));
+  TReplaySender sender(outbox_, {"127.0.0.1", ntohs(address.sin_port), ""}, "ANNA",
+                       "token-0123456789abcdef");
+  sender.Start();
+  const int connection = accept(listener, nullptr, nullptr);
+  ASSERT_GE(connection, 0);
+  char request[64];
+  EXPECT_GT(read(connection, request, sizeof request), 0);  // the request has begun
+  sender.Stop();
+  EXPECT_EQ(outbox_.List(), (std::vector<std::string>{First}));
+  close(connection);
+  close(listener);
 }
 
 }  // namespace
