@@ -235,7 +235,7 @@ std::string UsageText() {
          "                    http://HOST[:PORT] only), in the background; otherwise the\n"
          "                    settings' server=URL. Games wait in the outbox while the\n"
          "                    server cannot be reached\n"
-         "  --name NAME       the name the games are sent under (at most 7 letters A to Z);\n"
+         "  --name NAME       the name the games go under (at most 7 letters A to Z);\n"
          "                    otherwise the settings' name=NAME, else none (\"-\")\n"
          "  --send-queued     send the games waiting in the outbox and leave, without a\n"
          "                    window: 0 when none is left waiting\n"
