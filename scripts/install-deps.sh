@@ -10,6 +10,7 @@ packages=(
   libx11-dev desktop-file-utils appstream gettext
   dpkg-dev file lintian  # cpack -G DEB finds the libraries with these; lintian checks the .deb
   libwebp-dev webp  # the runner's replay clips (WebPAnimEncoder); webp's tools look at a clip
+  libcpp-httplib-dev  # the desktop sends its games to the leaderboard server
 )
 # --desktop-measure: what scripts/measure-desktop.sh needs to run the game on an X screen, with
 # a small window manager to measure under; any other words are further packages to install

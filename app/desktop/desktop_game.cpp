@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -318,10 +319,23 @@ void DesktopGame::AfterTick() {
   if (recorder_->FinishedCount() == recordsKept_) return;
   recordsKept_ = recorder_->FinishedCount();
   if (replays_.Store == nullptr || !recorder_->HasFinishedRecord()) return;
-  replays_.Store->Keep(recorder_->FinishedRecord(), GameMode, recorder_->FinishedClose().Figures.Score,
-                       TableScores(), std::time(nullptr));
-  recorder_->ForgetFinishedRecord();
+  const std::string kept =
+      replays_.Store->Keep(recorder_->FinishedRecord(), GameMode,
+                           recorder_->FinishedClose().Figures.Score, TableScores(),
+                           std::time(nullptr));
   ReportProblems(*replays_.Store);
+  // the record goes to the leaderboard from the outbox: here it is only written, the sender's
+  // thread does the sending
+  if (!kept.empty() && replays_.Outbox != nullptr) {
+    std::string problem;
+    const std::string name = std::filesystem::path(kept).filename().string();
+    if (replays_.Outbox->Queue(name, recorder_->FinishedRecord(), problem)) {
+      if (replays_.Sender != nullptr) replays_.Sender->Wake();
+    } else {
+      std::fprintf(stderr, "tarvolin: %s\n", problem.c_str());
+    }
+  }
+  recorder_->ForgetFinishedRecord();
 }
 
 // 0 watches the last game played, 1..5 the replay of that place on the winners board shown,

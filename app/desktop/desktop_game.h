@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "app/desktop/desktop_options.h"
+#include "app/desktop/replay_outbox.h"
+#include "app/desktop/replay_sender.h"
 #include "app/desktop/replay_store.h"
 #include "app/desktop/watch_controls.h"
 #include "app/replay/player.h"
@@ -27,6 +29,9 @@ struct TDesktopReplays {
   std::string Executable;                    // this program, started again to watch a replay
   std::string Name;  // the watched file, as the player named it
   bool ToEnd = false;  // the watched replay plays at 8x; at its end the figures are printed
+  // with a leaderboard server set: every kept record is queued here and the sender woken
+  const TReplayOutbox* Outbox = nullptr;
+  TReplaySender* Sender = nullptr;
 };
 
 class DesktopGame {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "platform/file_save.h"
@@ -48,6 +49,16 @@ constexpr TSettingKey WindowXKey{"window-x", -32768, 32767, 1};
 constexpr TSettingKey WindowYKey{"window-y", -32768, 32767, 1};
 constexpr TSettingKey WindowWidthKey{"window-width", 400, 32767, 1};
 constexpr TSettingKey WindowHeightKey{"window-height", 300, 32767, 1};
+constexpr std::string_view ServerKey = "server";
+constexpr std::string_view NameKey = "name";
+constexpr std::string_view TokenKey = "token";
+
+// The rules the leaderboard server applies to names and tokens.
+constexpr std::size_t NameLetters = 7;
+constexpr std::size_t ShortestToken = 16;
+constexpr std::size_t LongestToken = 64;
+constexpr int MadeTokenBytes = 16;
+constexpr std::string_view HttpScheme = "http://";
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -88,6 +99,14 @@ void ApplyLine(std::string_view line, TSettings& settings) {
   const bool code = (value.size() == 2 || value.size() == 3) &&
                     value.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
   if (key == LanguageKey && code) settings.Language = std::string(value);
+  TServerAddress address;
+  if (key == ServerKey && ParseServerAddress(value, address).empty()) {
+    settings.Server = std::string(value);
+  }
+  if (key == NameKey) {
+    if (const auto name = PlayerName(value)) settings.Name = *name;
+  }
+  if (key == TokenKey && IsInstallToken(value)) settings.Token = std::string(value);
 }
 
 // The language part of a locale name ("de" of "de_DE.UTF-8@euro"), in small letters.
@@ -121,10 +140,12 @@ struct TValueOption {
   std::string TCommandLine::*Field;
   std::string_view Missing;  // what the option needs, when its value is missing
 };
-constexpr std::array<TValueOption, 3> ValueOptions = {{
+constexpr std::array<TValueOption, 5> ValueOptions = {{
     {"--data-dir", &TCommandLine::DataDir, "a folder"},
     {"--lang", &TCommandLine::Language, "a language code"},
     {"--replay", &TCommandLine::Replay, "a file, or last"},
+    {"--server", &TCommandLine::Server, "an address, http://HOST[:PORT]"},
+    {"--name", &TCommandLine::Name, "a name"},
 }};
 
 struct TOptionValue {
@@ -171,12 +192,27 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       line.*(value->Field) = value->Value;
     } else if (Is(arg, "--to-end")) {
       line.ToEnd = true;
+    } else if (Is(arg, "--send-queued")) {
+      line.SendQueued = true;
     } else {
       line.Error = std::string("unknown option ") + arg;
       return line;
     }
   }
   if (line.ToEnd && line.Replay.empty()) line.Error = "--to-end needs --replay";
+  TServerAddress address;
+  if (!line.Server.empty()) {
+    if (const std::string problem = ParseServerAddress(line.Server, address); !problem.empty()) {
+      line.Error = "--server " + line.Server + ": " + problem;
+    }
+  }
+  if (!line.Name.empty()) {
+    if (const auto name = PlayerName(line.Name)) {
+      line.Name = *name;
+    } else {
+      line.Error = "--name " + line.Name + ": at most 7 letters A to Z";
+    }
+  }
   return line;
 }
 
@@ -195,6 +231,14 @@ std::string UsageText() {
          "                    the last game played\n"
          "  --to-end          with --replay: play it at 8x, leave at its end and print the\n"
          "                    figures reached as one JSON line (as tarvolin-headless --verify)\n"
+         "  --server URL      send every game played to the leaderboard at URL (plain\n"
+         "                    http://HOST[:PORT] only), in the background; otherwise the\n"
+         "                    settings' server=URL. Games wait in the outbox while the\n"
+         "                    server cannot be reached\n"
+         "  --name NAME       the name the games go under (at most 7 letters A to Z);\n"
+         "                    otherwise the settings' name=NAME, else none (\"-\")\n"
+         "  --send-queued     send the games waiting in the outbox and leave, without a\n"
+         "                    window: 0 when none is left waiting\n"
          "  --help            show this help and leave\n"
          "  --version         show the version and leave\n"
          "\n"
@@ -208,7 +252,9 @@ std::string UsageText() {
          "The winners are kept in ruzev.dat in the working directory when there is one,\n"
          "otherwise in $XDG_DATA_HOME/tarvolin (~/.local/share/tarvolin); the settings in\n"
          "$XDG_CONFIG_HOME/tarvolin (~/.config/tarvolin); the replays of the last 50 games\n"
-         "and of every game on a winners board in $XDG_DATA_HOME/tarvolin/replays.\n";
+         "and of every game on a winners board in $XDG_DATA_HOME/tarvolin/replays; the\n"
+         "games waiting for the leaderboard in $XDG_DATA_HOME/tarvolin/outbox, the ones it\n"
+         "refused in outbox/refused with the reason beside them.\n";
 }
 
 TSettings ParseSettings(std::string_view text) {
@@ -231,6 +277,9 @@ std::string FormatSettings(const TSettings& settings) {
       << GameTypeKey.Key << '=' << settings.GameType << '\n'
       << WindowedKey.Key << '=' << (settings.Windowed ? 1 : 0) << '\n';
   if (!settings.Language.empty()) out << LanguageKey << '=' << settings.Language << '\n';
+  if (!settings.Server.empty()) out << ServerKey << '=' << settings.Server << '\n';
+  if (!settings.Name.empty()) out << NameKey << '=' << settings.Name << '\n';
+  if (!settings.Token.empty()) out << TokenKey << '=' << settings.Token << '\n';
   if (settings.WindowWidth > 0) {
     out << WindowXKey.Key << '=' << settings.WindowX << '\n'
         << WindowYKey.Key << '=' << settings.WindowY << '\n'
@@ -338,6 +387,78 @@ std::string ChooseLanguage(const TCommandLine& line, const TSettings& settings,
   const std::string code = LanguageOf(locale);
   if (isShipped(code)) return code;
   return std::string(FallbackLanguage);
+}
+
+std::string ParseServerAddress(std::string_view url, TServerAddress& address) {
+  if (url.starts_with("https://")) return "only plain http:// is supported";
+  if (!url.starts_with(HttpScheme)) return "not an http:// address";
+  std::string_view rest = url.substr(HttpScheme.size());
+  const std::size_t slash = rest.find('/');
+  std::string_view prefix = slash == std::string_view::npos ? "" : rest.substr(slash);
+  rest = rest.substr(0, slash);
+  while (prefix.ends_with('/')) prefix.remove_suffix(1);
+  TServerAddress parsed;
+  const std::size_t colon = rest.rfind(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view port = rest.substr(colon + 1);
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), parsed.Port);
+    if (port.empty() || error != std::errc() || end != port.data() + port.size() ||
+        parsed.Port < 1 || parsed.Port > 65535) {
+      return "the port is not 1..65535";
+    }
+    rest = rest.substr(0, colon);
+  }
+  constexpr std::string_view HostCharacters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-";
+  if (rest.empty() || rest.find_first_not_of(HostCharacters) != std::string_view::npos) {
+    return "no host name or address";
+  }
+  if (prefix.find_first_of("?#% ") != std::string_view::npos) return "the path has ?, #, % or blanks";
+  parsed.Host = std::string(rest);
+  parsed.Prefix = std::string(prefix);
+  address = parsed;
+  return {};
+}
+
+std::optional<std::string> PlayerName(std::string_view name) {
+  if (name.size() > NameLetters) return std::nullopt;
+  std::string capitals;
+  for (const char c : name) {
+    if (c >= 'a' && c <= 'z') {
+      capitals += static_cast<char>(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      capitals += c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return capitals;
+}
+
+bool IsInstallToken(std::string_view token) {
+  constexpr std::string_view TokenCharacters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
+  return token.size() >= ShortestToken && token.size() <= LongestToken &&
+         token.find_first_not_of(TokenCharacters) == std::string_view::npos;
+}
+
+std::string MakeInstallToken() {
+  std::random_device source;
+  std::string token;
+  for (int i = 0; i < MadeTokenBytes; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(source() & 0xff));
+    token += hex;
+  }
+  return token;
+}
+
+std::string OutboxFolder(const TEnvironment& env, std::string_view dataDir) {
+  if (!dataDir.empty()) return (std::filesystem::path(dataDir) / "outbox").string();
+  std::string base = Absolute(env.XdgDataHome);
+  if (base.empty() && !env.Home.empty()) base = env.Home + "/.local/share";
+  if (base.empty()) return {};
+  return base + "/tarvolin/outbox";
 }
 
 std::string SettingsPath(const TEnvironment& env) {

@@ -20,6 +20,9 @@ struct TCommandLine {
   std::string Replay;            // --replay FILE: watch the record in FILE ("last": the newest)
   bool ToEnd = false;            // --to-end: the replay plays at 8x and the program leaves at
                                  // its end, printing the figures reached (checks on any platform)
+  std::string Server;            // --server URL: the leaderboard the games are sent to
+  std::string Name;              // --name NAME: the name they are sent under (as checked)
+  bool SendQueued = false;       // --send-queued: send the waiting records and leave, no window
   std::string Error;             // what was wrong with the arguments; empty when nothing
 };
 
@@ -49,6 +52,11 @@ struct TSettings {
   int32_t WindowY = 0;
   int32_t WindowWidth = 0;
   int32_t WindowHeight = 0;
+  // the leaderboard: where the games are sent, the name and the install's own token; empty when
+  // not set (the token is made the first time a server is set)
+  std::string Server{};
+  std::string Name{};
+  std::string Token{};
 
   bool operator==(const TSettings&) const = default;
 };
@@ -120,6 +128,27 @@ TLocale ReadLocale();
 std::string ChooseLanguage(const TCommandLine& line, const TSettings& settings,
                            const TLocale& locale, const std::vector<std::string_view>& shipped);
 
+// The leaderboard server
+
+// Where the records are sent: http://HOST[:PORT][/PATH]. Plain HTTP only: the desktop is built
+// without TLS, so an https address is refused with that reason.
+struct TServerAddress {
+  std::string Host;
+  int Port = 80;
+  std::string Prefix;  // the path the API lies below, without a closing '/'; empty for the root
+
+  bool operator==(const TServerAddress&) const = default;
+};
+// What is wrong with url; empty when it is an address, which is then in address.
+std::string ParseServerAddress(std::string_view url, TServerAddress& address);
+// The name a record is sent under, as the winner entry spells it: at most 7 letters A to Z (small
+// ones become capitals); empty is allowed (the board shows "-"). Nothing when it is no such name.
+std::optional<std::string> PlayerName(std::string_view name);
+// An install token as the server takes it: 16 to 64 of A-Z a-z 0-9 - _.
+bool IsInstallToken(std::string_view token);
+// A new random install token (32 hex digits from the system's random source).
+std::string MakeInstallToken();
+
 // Places of the files
 
 // $XDG_CONFIG_HOME/tarvolin/settings, else ~/.config/tarvolin/settings; empty without a home.
@@ -128,6 +157,9 @@ std::string SettingsPath(const TEnvironment& env);
 // is there; else $XDG_DATA_HOME/tarvolin/ruzev.dat (~/.local/share by default); the working
 // directory when there is no home at all.
 std::string WinnersPath(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir);
+// The records waiting to be sent to the leaderboard: DIR/outbox with --data-dir DIR, else
+// $XDG_DATA_HOME/tarvolin/outbox; empty without a home. Its base is ReplaysBase's.
+std::string OutboxFolder(const TEnvironment& env, std::string_view dataDir);
 // The folder that must be there before the folders of the winners file at WinnersPath are made:
 // the XDG data folder or the home; empty when every missing folder may be made (--data-dir).
 std::string WinnersBase(const TEnvironment& env, std::string_view dataDir, bool inWorkingDir);

@@ -13,6 +13,8 @@
 
 #include "app/desktop/desktop_game.h"
 #include "app/desktop/desktop_options.h"
+#include "app/desktop/replay_outbox.h"
+#include "app/desktop/replay_sender.h"
 #include "app/desktop/replay_store.h"
 #include "app/replay/record.h"
 #include "engine/globals.h"
@@ -159,6 +161,36 @@ bool ReadWatchedRecord(const TCommandLine& line, const TEnvironment& env, std::s
   return true;
 }
 
+// The leaderboard the games go to: --server's, else the settings'; none when neither is set.
+std::optional<TServerAddress> ChooseServer(const TCommandLine& line, const TSettings& settings) {
+  const std::string& url = line.Server.empty() ? settings.Server : line.Server;
+  TServerAddress address;
+  if (url.empty() || !ParseServerAddress(url, address).empty()) return std::nullopt;
+  return address;
+}
+
+// The install's token, made and saved with the settings the first time a server is set. When
+// the settings cannot be kept, the token lasts for this run.
+void KeepInstallToken(TSettingsFile& file, TSettings& settings) {
+  if (!settings.Token.empty()) return;
+  settings.Token = MakeInstallToken();
+  SaveSettings(file, settings);
+}
+
+// --send-queued: sends what waits in the outbox, without a window. 0 when nothing is left
+// waiting, 1 when the server could not take them all (they stay queued).
+int SendQueuedAndLeave(const TReplayOutbox& outbox, const TServerAddress& server,
+                       const std::string& name, const std::string& token) {
+  TReplaySender sender(outbox, server, name, token);
+  const TSendPass pass = sender.SendQueued();
+  for (const std::string& problem : pass.Problems) {
+    std::fprintf(stderr, "tarvolin: %s\n", problem.c_str());
+  }
+  std::printf("%d sent, %d set aside, %d waiting in %s\n", pass.Sent, pass.Refused, pass.Left,
+              outbox.Folder().c_str());
+  return pass.Left == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +221,19 @@ int main(int argc, char** argv) {
   SetExecutablePath(ExecutablePath(argv[0]));
   const TEnvironment env = ReadEnvironment();
   TSettingsFile settingsFile = ChooseSettingsFile(env);
-  const TSettings remembered = LoadSettings(settingsFile);
+  TSettings remembered = LoadSettings(settingsFile);
+  const std::optional<TServerAddress> server = ChooseServer(line, remembered);
+  if (server) KeepInstallToken(settingsFile, remembered);
+  const std::string playerName = line.Name.empty() ? remembered.Name : line.Name;
+  const TReplayOutbox outbox(OutboxFolder(env, line.DataDir), ReplaysBase(env, line.DataDir));
+  if (line.SendQueued) {
+    if (!server) {
+      std::fputs("tarvolin: --send-queued needs --server URL or server=URL in the settings\n",
+                 stderr);
+      return 2;
+    }
+    return SendQueuedAndLeave(outbox, *server, playerName, remembered.Token);
+  }
   const bool windowed = line.Windowed.value_or(remembered.Windowed);
   const std::string winnersFolder = ChooseWinnersFolder(line, env);
   TFileStorage winnersFile(winnersFolder);
@@ -211,6 +255,14 @@ int main(int argc, char** argv) {
     replays = {nullptr, &watched, "", path, line.ToEnd};
   }
   TStorage& winners = line.Replay.empty() ? static_cast<TStorage&>(winnersFile) : winnersCopy;
+  // live play with a server: the games are sent in the background; a watched replay sends nothing
+  std::optional<TReplaySender> sender;
+  if (server && line.Replay.empty()) {
+    sender.emplace(outbox, *server, playerName, remembered.Token);
+    sender->Start();
+    replays.Outbox = &outbox;
+    replays.Sender = &*sender;
+  }
   try {
     SdlPlatform platform;
     std::optional<DesktopGame> created;
@@ -225,6 +277,7 @@ int main(int argc, char** argv) {
     TraceStart("icon set");
     const int result = game.Run();
     if (game.Loaded() && line.Replay.empty()) SaveSettings(settingsFile, game.CurrentSettings());
+    if (sender) sender->Stop();  // a record being sent stays queued for the next run
     if (platform.WindowGone()) std::_Exit(result);
     return result;
   } catch (const DisplayError& failure) {

@@ -4,6 +4,7 @@
 # the limits and the faults (a worker killed mid-job, the server killed mid-request, the database
 # restarted under load). Records are real: the headless runner plays them with its bot.
 # Run by scripts/server-test.sh; BUILD (default build/) holds the programs.
+import hashlib
 import http.client
 import json
 import os
@@ -611,6 +612,102 @@ class FaultsTest(unittest.TestCase):
             time.sleep(0.5)
         SITE.stop_workers()
         self.check_exactly_once(accepted)
+
+
+class DesktopTest(unittest.TestCase):
+    """The desktop game's outbox, sent by `tarvolin --send-queued` as a player would: in a home of
+    its own, without a display (the sending opens no window)."""
+
+    def setUp(self):
+        clear_tables()
+        self.home = tempfile.mkdtemp(dir=SCRATCH, prefix="desktop-")
+        self.outbox = os.path.join(self.home, "data", "tarvolin", "outbox")
+        self.settings = os.path.join(self.home, "config", "tarvolin", "settings")
+        os.makedirs(self.outbox)
+        os.makedirs(os.path.dirname(self.settings))
+        with open(self.settings, "w") as out:
+            out.write("name=desk\n")
+
+    def tearDown(self):
+        if SITE.server is None:
+            SITE.start_server()
+
+    def queue(self, name, data):
+        with open(os.path.join(self.outbox, name), "wb") as out:
+            out.write(data)
+
+    def send_queued(self):
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env.update(HOME=self.home, XDG_DATA_HOME=os.path.join(self.home, "data"),
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+        return subprocess.run([os.path.join(BUILD, "tarvolin"), "--server",
+                               f"http://127.0.0.1:{PORT}", "--send-queued"],
+                              env=env, cwd=self.home, capture_output=True, text=True, timeout=60)
+
+    def queued(self):
+        return sorted(name for name in os.listdir(self.outbox) if name.endswith(".tvr"))
+
+    def token(self):
+        with open(self.settings) as settings:
+            lines = [line.strip() for line in settings if line.startswith("token=")]
+        self.assertEqual(len(lines), 1, "the install's token is kept in the settings")
+        return lines[0][len("token="):]
+
+    def test_queued_games_are_sent_verified_and_ranked(self):
+        games = [record(seed, 2500) for seed in (61, 62)]
+        damaged = bytearray(record(63, 2000))
+        damaged[len(damaged) // 2] ^= 0x55
+        self.queue("game-20261213-020000-000.tvr", games[0])
+        self.queue("game-20261213-020000-001.tvr", bytes(damaged))
+        self.queue("game-20261213-020100-000.tvr", games[1])
+        answer = self.send_queued()
+        self.assertEqual(answer.returncode, 0, answer.stderr)
+        self.assertIn("2 sent, 1 set aside, 0 waiting", answer.stdout)
+        self.assertEqual(self.queued(), [])
+        # the damaged file is kept aside with the reason, never lost
+        refused = os.path.join(self.outbox, "refused")
+        self.assertIn("game-20261213-020000-001.tvr", answer.stderr)
+        with open(os.path.join(refused, "game-20261213-020000-001.tvr"), "rb") as kept:
+            self.assertEqual(kept.read(), bytes(damaged))
+        with open(os.path.join(refused, "game-20261213-020000-001.tvr.reason")) as reason:
+            self.assertIn("no record the game can read", reason.read())
+
+        SITE.drain()
+        token = self.token()
+        self.assertEqual(sql("SELECT DISTINCT name, token FROM replays"), [["DESK", token]])
+        figures = [verify_file(game)[1] for game in games]
+        for game, own in zip(games, figures):
+            replay_id = hashlib.sha256(game).hexdigest()[:32]
+            status, verified = request("GET", f"/api/v1/replays/{replay_id}")
+            self.assertEqual((status, verified["status"]), (200, "verified"))
+            best = max(other["Score"] for other in figures if other["GameType"] == own["GameType"])
+            board = request("GET", f"/api/v1/leaderboards/{own['GameType']}")[1]["entries"]
+            self.assertEqual([(entry["name"], entry["Score"]) for entry in board],
+                             [("DESK", best)])
+        # sending again finds nothing to send and keeps the same token
+        again = self.send_queued()
+        self.assertEqual((again.returncode, self.token()), (0, token))
+
+    def test_a_game_waits_while_the_server_is_down_and_goes_when_it_is_back(self):
+        game = record(64, 2500)
+        self.queue("game-20261213-030000-000.tvr", game)
+        SITE.stop_server()
+        answer = self.send_queued()
+        self.assertEqual(answer.returncode, 1, answer.stdout)
+        self.assertIn("did not answer", answer.stderr)
+        self.assertIn("0 sent, 0 set aside, 1 waiting", answer.stdout)
+        self.assertEqual(self.queued(), ["game-20261213-030000-000.tvr"])
+
+        SITE.start_server()
+        answer = self.send_queued()
+        self.assertEqual(answer.returncode, 0, answer.stderr)
+        self.assertEqual(self.queued(), [])
+        SITE.drain()
+        own = verify_file(game)[1]
+        board = request("GET", f"/api/v1/leaderboards/{own['GameType']}")[1]["entries"]
+        self.assertEqual([(entry["id"], entry["name"], entry["Score"]) for entry in board],
+                         [(hashlib.sha256(game).hexdigest()[:32], "DESK", own["Score"])])
 
 
 class WebPageTest(unittest.TestCase):

@@ -129,6 +129,69 @@ TEST(DesktopSettings, WindowPlaceIsKeptWhenThereIsOne) {
   EXPECT_EQ(ParseSettings("window-x=40000").WindowX, 0);
 }
 
+// The leaderboard's settings: written when set, read back the same; a bad value keeps none.
+TEST(DesktopSettings, LeaderboardSettingsAreCheckedAsTheServerChecksThem) {
+  TSettings set;
+  set.Server = "http://scores.example:8080/tarvolin";
+  set.Name = "ANNA";
+  set.Token = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(ParseSettings(FormatSettings(set)), set);
+  EXPECT_EQ(FormatSettings(TSettings{}).find("server"), std::string::npos);
+  EXPECT_EQ(FormatSettings(TSettings{}).find("token"), std::string::npos);
+  EXPECT_EQ(ParseSettings("name=otto").Name, "OTTO");  // as the winner entry spells it
+  const char* refused[] = {"server=https://scores.example", "server=scores.example",
+                           "name=ABCDEFGH", "name=ANNA1", "token=short", "token=0123456789abcdef!"};
+  for (const char* line : refused) EXPECT_EQ(ParseSettings(line), TSettings{}) << line;
+  EXPECT_TRUE(IsInstallToken(MakeInstallToken()));
+  EXPECT_NE(MakeInstallToken(), MakeInstallToken());
+}
+
+TEST(DesktopLeaderboard, ServerAddresses) {
+  struct TCase {
+    const char* Url;
+    TServerAddress Address;
+    const char* Problem;
+  };
+  const TCase cases[] = {
+      {"http://127.0.0.1:18491", {"127.0.0.1", 18491, ""}, ""},
+      {"http://scores.example", {"scores.example", 80, ""}, ""},
+      {"http://scores.example/", {"scores.example", 80, ""}, ""},
+      {"http://scores.example:81/game/tarvolin/", {"scores.example", 81, "/game/tarvolin"}, ""},
+      {"https://scores.example", {}, "only plain http:// is supported"},
+      {"ftp://scores.example", {}, "not an http:// address"},
+      {"http://", {}, "no host name or address"},
+      {"http://:80", {}, "no host name or address"},
+      {"http://scores.example:0", {}, "the port is not 1..65535"},
+      {"http://scores.example:65536", {}, "the port is not 1..65535"},
+      {"http://scores.example:8o", {}, "the port is not 1..65535"},
+      {"http://scores.example:", {}, "the port is not 1..65535"},
+      {"http://user@scores.example", {}, "no host name or address"},
+      {"http://scores.example/a?b", {}, "the path has ?, #, % or blanks"},
+  };
+  for (const TCase& c : cases) {
+    TServerAddress address;
+    EXPECT_EQ(ParseServerAddress(c.Url, address), c.Problem) << c.Url;
+    EXPECT_EQ(address, c.Address) << c.Url;
+  }
+}
+
+TEST(DesktopLeaderboard, CommandLine) {
+  EXPECT_EQ(Parse({"--server", "http://h:1"}).Server, "http://h:1");
+  EXPECT_EQ(Parse({"--name=anna"}).Name, "ANNA");
+  EXPECT_EQ(Parse({"--name", ""}).Error, "--name needs a name");
+  EXPECT_TRUE(Parse({"--send-queued", "--server=http://h"}).SendQueued);
+  EXPECT_EQ(Parse({"--server", "https://h"}).Error,
+            "--server https://h: only plain http:// is supported");
+  EXPECT_EQ(Parse({"--name", "ANNA-1"}).Error, "--name ANNA-1: at most 7 letters A to Z");
+}
+
+TEST(DesktopPlaces, OutboxBesideTheReplays) {
+  EXPECT_EQ(OutboxFolder({"/home/ann", "", "/data"}, ""), "/data/tarvolin/outbox");
+  EXPECT_EQ(OutboxFolder({"/home/ann", "", ""}, ""), "/home/ann/.local/share/tarvolin/outbox");
+  EXPECT_EQ(OutboxFolder({"/home/ann", "", "/data"}, "/games"), "/games/outbox");
+  EXPECT_EQ(OutboxFolder({"", "", ""}, ""), "");
+}
+
 // A change is saved once the settings stand still for a moment, once; a change back to what is
 // saved needs no save.
 TEST(DesktopSettings, KeeperSavesAChangeOnceItStandsStill) {
