@@ -784,13 +784,19 @@ async function testInstallableOffline(base) {
 function makeSecondBuild(scratch) {
   const players = path.join(scratch, 'players');
   const site = path.join(scratch, 'site');
+  const broken = path.join(scratch, 'broken');
   fs.cpSync(playersDir, players, { recursive: true });
   for (const name of ['page.js', 'tarvolin.js']) {
     fs.appendFileSync(path.join(players, name), '\n// the next build\n');
   }
   execFileSync('cmake', ['-DSTAGE=' + players, '-DSITE=' + site, '-P',
     path.join(root, 'app/web/service_worker.cmake')]);
-  return site;
+  // the same build on a host that answers its new game script with the page, as hosts that
+  // answer every missing file with index.html do
+  fs.cpSync(site, broken, { recursive: true });
+  const script = fs.readdirSync(broken).find((name) => /^tarvolin\.[0-9a-f]{16}\.js$/.test(name));
+  fs.copyFileSync(path.join(broken, 'index.html'), path.join(broken, script));
+  return { site, broken, brokenName: script };
 }
 
 // A build's worker version and its files named after their bytes.
@@ -845,7 +851,7 @@ async function openPlayersPage(context, base, label) {
 // builds share from the old cache instead of the network.
 async function testUpdateArrivesCleanly(browser) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-update-'));
-  const secondSite = makeSecondBuild(scratch);
+  const { site: secondSite, broken: brokenSite, brokenName } = makeSecondBuild(scratch);
   const first = buildOf(siteDir);
   const second = buildOf(secondSite);
   const shared = [...first.files].filter((name) => second.files.has(name));
@@ -860,9 +866,10 @@ async function testUpdateArrivesCleanly(browser) {
   context.on('response', (response) => {
     const name = new URL(response.url()).pathname.slice(1);
     if (!NamedByContent.test(name)) return;
+    const worker = response.request().serviceWorker() !== null;
     answers.push(response.body().then(
-      (bytes) => ({ name, status: response.status(), hash: contentHash(bytes) }),
-      (error) => ({ name, status: response.status(), error: String(error) })));
+      (bytes) => ({ name, worker, status: response.status(), hash: contentHash(bytes) }),
+      (error) => ({ name, worker, status: response.status(), error: String(error) })));
   });
   try {
     const firstPage = await openPlayersPage(context, base, 'update: first visit');
@@ -872,6 +879,21 @@ async function testUpdateArrivesCleanly(browser) {
       'update: the second visit is answered by the worker');
     check(await runsBuild(firstPage, first, second) === 'first' &&
       await runsBuild(controlled, first, second) === 'first', 'update: both visits run the first build');
+
+    // a new build whose host answers a named file with other bytes: its worker never installs
+    server.site = brokenSite;
+    const beforeBroken = requests.length;
+    const refused = await openPlayersPage(context, base, 'update: visit while the host is broken');
+    check(await poll(async () => requests.slice(beforeBroken).includes(brokenName) &&
+      await refused.evaluate(() => navigator.serviceWorker.getRegistration()
+        .then((registration) => registration.installing === null))) &&
+      await refused.evaluate(() => navigator.serviceWorker.getRegistration()
+        .then((registration) => registration.waiting === null)) &&
+      JSON.stringify(await refused.evaluate(() => caches.keys())) ===
+        JSON.stringify(['tarvolin-' + first.version]),
+      'update: a worker that gets a named file with other bytes is never installed');
+    check(await runsBuild(refused, first, second) === 'first', 'update: the page then runs the first build');
+    await refused.close();
 
     server.site = secondSite;
     const switched = requests.length;
@@ -905,8 +927,10 @@ async function testUpdateArrivesCleanly(browser) {
       'update: offline, a reload runs the second build and shows the opening screen');
 
     const answered = await Promise.all(answers);
+    // the broken host's answer reaches only the worker, which refuses it
     const wrong = answered.filter((answer) => answer.status === 200 &&
-      answer.hash !== NamedByContent.exec(answer.name)[1]);
+      answer.hash !== NamedByContent.exec(answer.name)[1] &&
+      !(answer.worker && answer.name === brokenName));
     const unread = answered.filter((answer) => answer.error !== undefined);
     check(answered.length >= 8 && wrong.length === 0 && unread.length === 0,
       `update: every answer to a named file holds the bytes its name promises (${answered.length} answers; ` +
