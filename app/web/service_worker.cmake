@@ -12,6 +12,9 @@ cmake_minimum_required(VERSION 3.21)
 if(NOT STAGE OR NOT SITE)
   message(FATAL_ERROR "usage: cmake -DSTAGE=DIR -DSITE=DIR -P service_worker.cmake")
 endif()
+# relative folders are taken from the current one
+cmake_path(ABSOLUTE_PATH STAGE NORMALIZE)
+cmake_path(ABSOLUTE_PATH SITE NORMALIZE)
 set(HashDigits 16)
 string(REPEAT "[0-9a-f]" ${HashDigits} HashPattern)
 
