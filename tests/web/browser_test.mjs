@@ -856,10 +856,12 @@ async function testUpdateArrivesCleanly(browser) {
   const second = buildOf(secondSite);
   const shared = [...first.files].filter((name) => second.files.has(name));
   check(first.version !== second.version && shared.length === first.files.size - 2,
-    `the second build has a new version and renames just its two changed files (${shared.length} of ${first.files.size} shared)`);
+    'the second build has a new version and renames just its two changed files ' +
+    `(${shared.length} of ${first.files.size} shared)`);
   const server = await serve(siteDir);
   const requests = [];
-  server.on('request', (request) => requests.push(new URL(request.url, 'http://x').pathname.slice(1)));
+  server.on('request',
+    (request) => requests.push(new URL(request.url, 'http://x').pathname.slice(1)));
   const base = 'http://127.0.0.1:' + server.address().port;
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const answers = [];
@@ -878,7 +880,8 @@ async function testUpdateArrivesCleanly(browser) {
     check(await controlled.evaluate(() => navigator.serviceWorker.controller !== null),
       'update: the second visit is answered by the worker');
     check(await runsBuild(firstPage, first, second) === 'first' &&
-      await runsBuild(controlled, first, second) === 'first', 'update: both visits run the first build');
+      await runsBuild(controlled, first, second) === 'first',
+      'update: both visits run the first build');
 
     // a new build whose host answers a named file with other bytes: its worker never installs
     server.site = brokenSite;
@@ -892,35 +895,43 @@ async function testUpdateArrivesCleanly(browser) {
       JSON.stringify(await refused.evaluate(() => caches.keys())) ===
         JSON.stringify(['tarvolin-' + first.version]),
       'update: a worker that gets a named file with other bytes is never installed');
-    check(await runsBuild(refused, first, second) === 'first', 'update: the page then runs the first build');
+    check(await runsBuild(refused, first, second) === 'first',
+      'update: the page then runs the first build');
     await refused.close();
 
     server.site = secondSite;
     const switched = requests.length;
-    const during = await openPlayersPage(context, base, 'update: visit while the first build is open');
+    const during = await openPlayersPage(context, base,
+      'update: visit while the first build is open');
     // the browser looks for a new worker a few seconds after a visit; it installs and waits
     check(await poll(() => during.evaluate(() => navigator.serviceWorker.getRegistration()
       .then((registration) => registration.waiting !== null))),
       'update: the second build\'s worker installs while the first build is open');
-    const waiting = await openPlayersPage(context, base, 'update: visit while the second build waits');
+    const waiting = await openPlayersPage(context, base,
+      'update: visit while the second build waits');
     check(await runsBuild(during, first, second) === 'first' &&
       await runsBuild(waiting, first, second) === 'first',
       'update: while a page of the first build is open, new pages run the first build whole');
     const fetchedAgain = requests.slice(switched).filter((name) => shared.includes(name));
     check(fetchedAgain.length === 0,
-      `update: the new worker keeps the files both builds share from the old cache (${fetchedAgain})`);
+      'update: the new worker keeps the files both builds share from the old cache ' +
+      `(${fetchedAgain})`);
 
     for (const page of [firstPage, controlled, during, waiting]) await page.close();
     // the new worker takes over once no page of the old build is left
     await waitForActiveWorker(context, second.version);
-    const next = await openPlayersPage(context, base, 'update: visit after the first build is closed');
-    check(await runsBuild(next, first, second) === 'second', 'update: the next visit runs the second build');
+    const next = await openPlayersPage(context, base,
+      'update: visit after the first build is closed');
+    check(await runsBuild(next, first, second) === 'second',
+      'update: the next visit runs the second build');
     check(JSON.stringify(await next.evaluate(() => caches.keys())) ===
-      JSON.stringify(['tarvolin-' + second.version]), 'update: only the second build\'s cache is kept');
+      JSON.stringify(['tarvolin-' + second.version]),
+      'update: only the second build\'s cache is kept');
     await context.setOffline(true);
     await next.reload();
-    await next.waitForFunction(() => window.tarvolin && window.tarvolin.timings.firstPicture !== null,
-      null, { timeout: 20000 });
+    await next.waitForFunction(
+      () => window.tarvolin && window.tarvolin.timings.firstPicture !== null, null,
+      { timeout: 20000 });
     await next.waitForTimeout(300);
     check(await runsBuild(next, first, second) === 'second' &&
       distinctColours(await pageCanvas(next)) > 100,
@@ -933,7 +944,8 @@ async function testUpdateArrivesCleanly(browser) {
       !(answer.worker && answer.name === brokenName));
     const unread = answered.filter((answer) => answer.error !== undefined);
     check(answered.length >= 8 && wrong.length === 0 && unread.length === 0,
-      `update: every answer to a named file holds the bytes its name promises (${answered.length} answers; ` +
+      'update: every answer to a named file holds the bytes its name promises ' +
+      `(${answered.length} answers; ` +
       `wrong ${JSON.stringify(wrong)}; unread ${JSON.stringify(unread)})`);
   } finally {
     await context.close();

@@ -31,7 +31,8 @@ export function serve(dir, host = '127.0.0.1', port = 0) {
     }
     response.writeHead(200, {
       'Content-Type': MimeTypes[path.extname(file)] ?? 'text/plain',
-      'Cache-Control': NamedByContent.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      'Cache-Control': NamedByContent.test(file)
+        ? 'public, max-age=31536000, immutable' : 'no-cache',
     });
     fs.createReadStream(file).pipe(response);
   });

@@ -15,7 +15,8 @@ const BundleFiles = ['./', 'index.html', 'page.js', 'tarvolin.js', 'tarvolin.was
 const NamedByContent = /\.([0-9a-f]{16})\.[a-z]+$/;
 
 async function contentHash(response) {
-  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.arrayBuffer()));
+  const bytes = await response.arrayBuffer();
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
   return Array.from(digest.subarray(0, 8), (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
