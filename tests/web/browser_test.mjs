@@ -38,7 +38,8 @@ const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
 const explosionScriptPath = path.join(here, 'explosion.script');
 
-const TestTimeoutMs = 300000;
+// a guard against a hung browser, far above a run's few minutes on a busy machine
+const TestTimeoutMs = 600000;
 const Width = 800;
 const Height = 600;
 
