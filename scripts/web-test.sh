@@ -17,9 +17,14 @@ cmake --build build --target tarvolin-headless
 cmake --preset web >/dev/null
 cmake --build --preset web
 # the web build keeps the layers as the native build does, and its players' bundle carries neither
-# the test page's hook nor the runner's JSON writer
+# the test page's hook nor the runner's JSON writer (its files are named after their bytes)
 tests/layers/check_layers.sh em++ "$PWD/build-web/include" /usr/include/stb
-if grep -q -e web_test_ -e FloorTileCount build-web/site/tarvolin.js build-web/site/tarvolin.wasm; then
+players=(build-web/site/tarvolin.*.js build-web/site/tarvolin.*.wasm)
+if [ "${#players[@]}" -ne 2 ] || ! [ -f "${players[0]}" ] || ! [ -f "${players[1]}" ]; then
+  echo "web-test: build-web/site has not one named tarvolin.*.js and tarvolin.*.wasm" >&2
+  exit 1
+fi
+if grep -q -e web_test_ -e FloorTileCount "${players[@]}"; then
   echo "web-test: the players' bundle carries the test hook" >&2
   exit 1
 fi

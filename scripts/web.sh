@@ -35,7 +35,7 @@ export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web
 exec python3 - "$host" "$port" build-web/site <<'PYTHON'
-import functools, http.server, socket, sys
+import functools, http.server, re, socket, sys
 host, port, site = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -43,9 +43,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript", ".data": "application/octet-stream"}
 
-    # the browser asks again for every file; the service worker keeps the bundle for offline
+    # a file named after its bytes (page.<16 hex digits>.js) is kept for a year; the page, its
+    # manifest and its service worker are asked again each time
     def end_headers(self):
-        self.send_header("Cache-Control", "no-cache")
+        named = re.search(r"\.[0-9a-f]{16}\.[a-z]+$", self.path.split("?")[0])
+        self.send_header("Cache-Control",
+                         "public, max-age=31536000, immutable" if named else "no-cache")
         super().end_headers()
 
     def log_message(self, *args):

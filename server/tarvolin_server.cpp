@@ -233,6 +233,23 @@ std::optional<std::string> SiteFileTag(const std::filesystem::path& site, const 
          std::to_string(changed.time_since_epoch().count()) + "\"";
 }
 
+// The Cache-Control of a file of the web bundle. A file named after its bytes (page.<16 hex
+// digits>.js, as the web build names them) never changes, so browsers may keep it a year without
+// asking again; the page, its manifest and its service worker are asked for each time.
+const char* SiteCaching(std::string_view path) {
+  constexpr std::size_t HashDigits = 16;
+  const auto name = path.substr(path.find_last_of('/') + 1);
+  const auto extension = name.rfind('.');
+  if (extension != std::string_view::npos && extension >= HashDigits + 2) {
+    const auto hash = extension - HashDigits;
+    const auto digits = name.substr(hash, HashDigits);
+    if (name[hash - 1] == '.' && digits.find_first_not_of("0123456789abcdef") == digits.npos) {
+      return "public, max-age=31536000, immutable";
+    }
+  }
+  return "no-cache";
+}
+
 // Gives the listening socket on port a longer queue (a second listen() on it only changes the
 // queue). cpp-httplib keeps its socket to itself, so it is found among the open descriptors.
 void LengthenListenQueue(int port) {
@@ -642,8 +659,11 @@ int main(int argc, char** argv) {
       std::cerr << "tarvolin-server: cannot serve " << options.Site << "\n";
       return 2;
     }
-    // the bundle's names carry no digest, so browsers ask again each time and get a 304 when
-    // the file's tag still matches; cpp-httplib compresses the text files for gzip clients
+    // files named after their bytes are kept by browsers; for the page, its manifest, its service
+    // worker and the test page's bundle browsers ask again each time and get a 304 when the
+    // file's tag still matches; cpp-httplib compresses the text files for gzip clients
+    http.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+    http.set_file_extension_and_mimetype_mapping("data", "application/octet-stream");
     http.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response& response) {
       if (request.method != "GET" || request.path.starts_with("/api/")) {
         return httplib::Server::HandlerResponse::Unhandled;
@@ -652,13 +672,14 @@ int main(int argc, char** argv) {
       if (tag && request.get_header_value("If-None-Match") == *tag) {
         response.status = 304;
         response.set_header("ETag", *tag);
+        response.set_header("Cache-Control", SiteCaching(request.path));
         return httplib::Server::HandlerResponse::Handled;
       }
       return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_file_request_handler([&](const httplib::Request& request, httplib::Response& response) {
       if (const auto tag = SiteFileTag(options.Site, request.path)) response.set_header("ETag", *tag);
-      response.set_header("Cache-Control", "no-cache");
+      response.set_header("Cache-Control", SiteCaching(request.path));
     });
     // the page asks for its own headers (a HEAD, which the file handler above does not see) to
     // learn that a leaderboard serves it, and where

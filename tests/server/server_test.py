@@ -512,6 +512,45 @@ class SiteTest(unittest.TestCase):
         self.assertIn(get("/../server_test.py", {})[0].status, (400, 404))
         self.assertEqual(request("GET", "/api/v1/health")[0], 200)  # the API is not shadowed
 
+    def test_files_named_by_their_bytes_are_kept_and_the_page_asked_again(self):
+        site = os.path.join(SCRATCH, "named-site")
+        os.makedirs(site, exist_ok=True)
+        files = {  # name: (type, kept for a year)
+            "index.html": ("text/html", False),
+            "sw.js": ("text/javascript", False),
+            "manifest.webmanifest": ("application/manifest+json", False),
+            "tarvolin.0123456789abcdef.wasm": ("application/wasm", True),
+            "tarvolin.0123456789abcdef.data": ("application/octet-stream", True),
+            "page.fedcba9876543210.js": ("text/javascript", True),
+            "tarvolin-test.js": ("text/javascript", False),
+            "page.0123456789ABCDEF.js": ("text/javascript", False),  # not a hash: capitals
+            "page.0123456789abcde.js": ("text/javascript", False),  # 15 digits
+            ".0123456789abcdef.js": ("text/javascript", False),  # no name before the hash
+        }
+        for name in files:
+            with open(os.path.join(site, name), "w") as out:
+                out.write("x")
+        SITE.stop_server()
+        SITE.start_server("--site", site)
+
+        def get(name, headers):
+            connection = http.client.HTTPConnection("127.0.0.1", PORT, timeout=10)
+            connection.request("GET", "/" + name, headers=headers)
+            response = connection.getresponse()
+            response.read()
+            connection.close()
+            return response
+
+        for name, (kind, kept) in files.items():
+            caching = "public, max-age=31536000, immutable" if kept else "no-cache"
+            first = get(name, {})
+            self.assertEqual(first.status, 200, name)
+            self.assertTrue(first.getheader("Content-Type", "").startswith(kind), name)
+            self.assertEqual(first.getheader("Cache-Control"), caching, name)
+            # a 304 carries the same caching as the file
+            again = get(name, {"If-None-Match": first.getheader("ETag")})
+            self.assertEqual((again.status, again.getheader("Cache-Control")), (304, caching), name)
+
 
 class FaultsTest(unittest.TestCase):
     def setUp(self):

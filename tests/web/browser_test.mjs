@@ -7,13 +7,15 @@
 // can be read, two tabs keep each other's winners and a refused save is reported. On emulated
 // phones 50 ms taps of real touch events act on every button, a store row and a drop field, and
 // upright the page asks to be turned in four languages; the game plays in a frame of the same
-// and of another origin; chromium finds the page installable and reloads it offline. A game played
+// and of another origin; chromium finds the page installable and reloads it offline, and a new
+// build on the server reaches the players only once no page of the old one is open. A game played
 // in the page leaves a record that the runner's --verify accepts, and the saved records of every
 // board, watched in the page, reach the runner's figures and state hash; a file chosen on the
 // players' page plays until Esc. Serves the bundle itself on 127.0.0.1 and stops by itself.
 //
-//   node browser_test.mjs [--site DIR] [--runner FILE] [--shots DIR]
+//   node browser_test.mjs [--site DIR] [--players DIR] [--runner FILE] [--shots DIR]
 import { execFileSync, spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -21,7 +23,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
-import { serve } from './site_server.mjs';
+import { NamedByContent, serve } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -31,11 +33,14 @@ function option(name, fallback) {
   return at >= 0 ? process.argv[at + 1] : fallback;
 }
 const siteDir = path.resolve(option('--site', path.join(root, 'build-web/site')));
+// the players' bundle under its plain names, from which the update test makes a second build
+const playersDir = path.resolve(option('--players', path.join(siteDir, '../players')));
 const runnerPath = path.resolve(option('--runner', path.join(root, 'build/tarvolin-headless')));
 const shotsDir = option('--shots', null);
 const scriptPath = path.join(root, 'tests/golden/drop-and-settle.script');
 const explosionScriptPath = path.join(here, 'explosion.script');
 
+// a guard against a hung browser, far above a run's few minutes on a busy machine
 const TestTimeoutMs = 600000;
 const Width = 800;
 const Height = 600;
@@ -862,6 +867,209 @@ async function testInstallableOffline(base) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Updates
+
+// A second build of the players' bundle, made from this one's plain files by the build's own
+// naming step: its page's script and its game's script differ by a comment, so both get new
+// names; the wasm and the art keep theirs.
+function makeSecondBuild(scratch) {
+  const players = path.join(scratch, 'players');
+  const site = path.join(scratch, 'site');
+  const broken = path.join(scratch, 'broken');
+  fs.cpSync(playersDir, players, { recursive: true });
+  for (const name of ['page.js', 'tarvolin.js']) {
+    fs.appendFileSync(path.join(players, name), '\n// the next build\n');
+  }
+  execFileSync('cmake', ['-DSTAGE=' + players, '-DSITE=' + site, '-P',
+    path.join(root, 'app/web/service_worker.cmake')]);
+  // the same build on a host that answers its new game script with the page, as hosts that
+  // answer every missing file with index.html do
+  fs.cpSync(site, broken, { recursive: true });
+  const script = fs.readdirSync(broken).find((name) => /^tarvolin\.[0-9a-f]{16}\.js$/.test(name));
+  fs.copyFileSync(path.join(broken, 'index.html'), path.join(broken, script));
+  return { site, broken, brokenName: script };
+}
+
+// A build's worker version and its files named after their bytes.
+function buildOf(site) {
+  const worker = fs.readFileSync(path.join(site, 'sw.js'), 'utf8');
+  return {
+    version: /const BundleVersion = '([0-9a-f]+)';/.exec(worker)[1],
+    files: new Set(fs.readdirSync(site).filter((name) => NamedByContent.test(name)
+      && !name.startsWith('tarvolin-test'))),
+  };
+}
+
+function contentHash(bytes) {
+  return crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+}
+
+// The named files a page asked for (its scripts, the wasm, the art), whoever answered.
+function namedFilesOf(page) {
+  return page.evaluate(() => [...new Set([
+    ...Array.from(document.scripts, (script) => script.src),
+    ...performance.getEntriesByType('resource').map((entry) => entry.name),
+  ].map((address) => new URL(address).pathname.slice(1)))]).then((names) =>
+    names.filter((name) => NamedByContent.test(name)));
+}
+
+// Which build a page runs: the one whose page script it loaded; 'mixed' when it asked for a named
+// file of the other build as well, 'none' when it has not loaded its page script.
+async function runsBuild(page, first, second) {
+  const names = await namedFilesOf(page);
+  for (const [label, build] of [['first', first], ['second', second]]) {
+    const script = names.find((name) => name.startsWith('page.'));
+    if (script !== undefined && build.files.has(script)) {
+      return names.every((name) => build.files.has(name)) && names.length >= 4 ? label : 'mixed';
+    }
+  }
+  return 'none';
+}
+
+async function openPlayersPage(context, base, label) {
+  const page = await context.newPage();
+  page.on('pageerror', (error) => failures.push(label + ': page error: ' + error.message));
+  await page.goto(base + '/');
+  await page.waitForFunction(() => window.tarvolin && window.tarvolin.timings.firstPicture !== null,
+    null, { timeout: 20000 });
+  return page;
+}
+
+// The server takes a new build while pages of the old one are open: a page opened then still
+// runs the old build whole, from its worker; once every old page is closed the next visit runs
+// the new build, its worker keeps only the new cache and a reload offline plays. Every answer
+// to a named file holds the bytes its name promises, and the new worker takes the files both
+// builds share from the old cache instead of the network.
+async function testUpdateArrivesCleanly(browser) {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvolin-update-'));
+  const { site: secondSite, broken: brokenSite, brokenName } = makeSecondBuild(scratch);
+  const first = buildOf(siteDir);
+  const second = buildOf(secondSite);
+  const shared = [...first.files].filter((name) => second.files.has(name));
+  check(first.version !== second.version && shared.length === first.files.size - 2,
+    'the second build has a new version and renames just its two changed files ' +
+    `(${shared.length} of ${first.files.size} shared)`);
+  const server = await serve(siteDir);
+  const requests = [];
+  server.on('request',
+    (request) => requests.push(new URL(request.url, 'http://x').pathname.slice(1)));
+  const base = 'http://127.0.0.1:' + server.address().port;
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const answers = [];
+  context.on('response', (response) => {
+    const name = new URL(response.url()).pathname.slice(1);
+    if (!NamedByContent.test(name)) return;
+    const worker = response.request().serviceWorker() !== null;
+    answers.push(response.body().then(
+      (bytes) => ({ name, worker, status: response.status(), hash: contentHash(bytes) }),
+      (error) => ({ name, worker, status: response.status(), error: String(error) })));
+  });
+  try {
+    const firstPage = await openPlayersPage(context, base, 'update: first visit');
+    await firstPage.evaluate(() => navigator.serviceWorker.ready);
+    const controlled = await openPlayersPage(context, base, 'update: second visit');
+    check(await controlled.evaluate(() => navigator.serviceWorker.controller !== null),
+      'update: the second visit is answered by the worker');
+    check(await runsBuild(firstPage, first, second) === 'first' &&
+      await runsBuild(controlled, first, second) === 'first',
+      'update: both visits run the first build');
+
+    // a new build whose host answers a named file with other bytes: its worker never installs
+    server.site = brokenSite;
+    const beforeBroken = requests.length;
+    const refused = await openPlayersPage(context, base, 'update: visit while the host is broken');
+    check(await poll(async () => requests.slice(beforeBroken).includes(brokenName) &&
+      await refused.evaluate(() => navigator.serviceWorker.getRegistration()
+        .then((registration) => registration.installing === null))) &&
+      await refused.evaluate(() => navigator.serviceWorker.getRegistration()
+        .then((registration) => registration.waiting === null)) &&
+      JSON.stringify(await refused.evaluate(() => caches.keys())) ===
+        JSON.stringify(['tarvolin-' + first.version]),
+      'update: a worker that gets a named file with other bytes is never installed');
+    check(await runsBuild(refused, first, second) === 'first',
+      'update: the page then runs the first build');
+    await refused.close();
+
+    server.site = secondSite;
+    const switched = requests.length;
+    const during = await openPlayersPage(context, base,
+      'update: visit while the first build is open');
+    // the browser looks for a new worker a few seconds after a visit; it installs and waits
+    check(await poll(() => during.evaluate(() => navigator.serviceWorker.getRegistration()
+      .then((registration) => registration.waiting !== null))),
+      'update: the second build\'s worker installs while the first build is open');
+    const waiting = await openPlayersPage(context, base,
+      'update: visit while the second build waits');
+    check(await runsBuild(during, first, second) === 'first' &&
+      await runsBuild(waiting, first, second) === 'first',
+      'update: while a page of the first build is open, new pages run the first build whole');
+    const fetchedAgain = requests.slice(switched).filter((name) => shared.includes(name));
+    check(fetchedAgain.length === 0,
+      'update: the new worker keeps the files both builds share from the old cache ' +
+      `(${fetchedAgain})`);
+
+    for (const page of [firstPage, controlled, during, waiting]) await page.close();
+    // the new worker takes over once no page of the old build is left
+    await waitForActiveWorker(context, second.version);
+    const next = await openPlayersPage(context, base,
+      'update: visit after the first build is closed');
+    check(await runsBuild(next, first, second) === 'second',
+      'update: the next visit runs the second build');
+    check(JSON.stringify(await next.evaluate(() => caches.keys())) ===
+      JSON.stringify(['tarvolin-' + second.version]),
+      'update: only the second build\'s cache is kept');
+    await context.setOffline(true);
+    await next.reload();
+    await next.waitForFunction(
+      () => window.tarvolin && window.tarvolin.timings.firstPicture !== null, null,
+      { timeout: 20000 });
+    await next.waitForTimeout(300);
+    check(await runsBuild(next, first, second) === 'second' &&
+      distinctColours(await pageCanvas(next)) > 100,
+      'update: offline, a reload runs the second build and shows the opening screen');
+
+    const answered = await Promise.all(answers);
+    // the broken host's answer reaches only the worker, which refuses it
+    const wrong = answered.filter((answer) => answer.status === 200 &&
+      answer.hash !== NamedByContent.exec(answer.name)[1] &&
+      !(answer.worker && answer.name === brokenName));
+    const unread = answered.filter((answer) => answer.error !== undefined);
+    check(answered.length >= 8 && wrong.length === 0 && unread.length === 0,
+      'update: every answer to a named file holds the bytes its name promises ' +
+      `(${answered.length} answers; ` +
+      `wrong ${JSON.stringify(wrong)}; unread ${JSON.stringify(unread)})`);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// Asks `question` every 100 ms until it answers true, for at most 20 seconds.
+async function poll(question) {
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    if (await question()) return true;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return false;
+}
+
+// Waits until the worker of `version` is the active one, read inside the worker itself (a
+// worker that restarts meanwhile is asked again).
+async function waitForActiveWorker(context, version) {
+  const active = await poll(async () => {
+    for (const worker of context.serviceWorkers()) {
+      const asked = await worker.evaluate((wanted) => BundleVersion === wanted &&
+        self.registration.active?.state === 'activated', version).catch(() => false);
+      if (asked) return true;
+    }
+    return false;
+  });
+  check(active, 'update: the second build\'s worker takes over once no page of the first is open');
+}
+
+// ---------------------------------------------------------------------------------------------
 // Replays
 
 const recordsDir = path.join(root, 'tests/app/replay/records');
@@ -1051,6 +1259,7 @@ try {
   await testEmbedded(browser, base, base, 'same-origin frame');
   await testEmbedded(browser, base, null, 'cross-origin frame');
   await testInstallableOffline(base);
+  await testUpdateArrivesCleanly(browser);
   await testRecordMadeInTheBrowser(browser, base);
   await testSavedRecordsInTheBrowser(browser, base);
   await testWatchOnThePlayersPage(browser, base);

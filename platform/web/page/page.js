@@ -1336,9 +1336,16 @@ void main() {
 
   // ---------------------------------------------------------------------------------------------
   // START
+  // The players' bundle is named after its files' contents (tarvolin.<hash>.wasm), so a page of
+  // one build never loads a file of another; the build writes the names here when it copies this
+  // file beside them. The test page's bundle keeps its plain names.
+
+  const BundleNames = {};
+  const bundleName = (name) => (withHook ? name : BundleNames[name] ?? name);
 
   window.Module = {
     canvas,
+    locateFile: (name, prefix) => prefix + bundleName(name),
     tarvolinPage: {
       drawsRgb565: () => presenter.drawsRgb565,
       showPixels: (...frame) => presenter.showPixels(...frame),
@@ -1372,6 +1379,6 @@ void main() {
   };
 
   const bundle = document.createElement('script');
-  bundle.src = withHook ? 'tarvolin-test.js' : 'tarvolin.js';
+  bundle.src = withHook ? 'tarvolin-test.js' : bundleName('tarvolin.js');
   document.body.appendChild(bundle);
 })();
