@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/read_file.h"
+#include "tests/support/saved_records.h"
 
 namespace {
 
@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 constexpr char First[] = "game-20261213-020000-000.tvr";
 constexpr char Second[] = "game-20261213-020000-001.tvr";
 constexpr char Third[] = "game-20261213-020105-000.tvr";
-
-std::vector<uint8_t> BoardRecord(int board) {
-  const std::string text = ReadWholeFile(fs::path(TARVOLIN_SOURCE_DIR) / "tests/app/replay/records" /
-                                         ("board-" + std::to_string(board) + ".tvr"));
-  return {text.begin(), text.end()};
-}
 
 // An outbox in a fresh folder below a base that is there, removed at the end.
 class OutboxTest : public testing::Test {
@@ -50,8 +44,8 @@ class OutboxTest : public testing::Test {
 TEST_F(OutboxTest, QueuedRecordsListOldestFirstAndLeaveWhenSent) {
   const TReplayOutbox outbox = Outbox();
   EXPECT_TRUE(outbox.List().empty());  // no folder yet: nothing queued
-  const std::vector<uint8_t> one = BoardRecord(1);
-  const std::vector<uint8_t> two = BoardRecord(2);
+  const std::vector<uint8_t> one = SavedRecord(1);
+  const std::vector<uint8_t> two = SavedRecord(2);
   Queue(outbox, Third, one);
   Queue(outbox, First, two);
   Queue(outbox, Second, one);
@@ -73,7 +67,7 @@ TEST_F(OutboxTest, QueuedRecordsListOldestFirstAndLeaveWhenSent) {
 
 TEST_F(OutboxTest, ARefusedRecordIsSetAsideWithItsReason) {
   const TReplayOutbox outbox = Outbox();
-  const std::vector<uint8_t> record = BoardRecord(3);
+  const std::vector<uint8_t> record = SavedRecord(3);
   Queue(outbox, First, record);
   Queue(outbox, Second, record);
   std::string problem;
@@ -88,7 +82,7 @@ TEST_F(OutboxTest, ARefusedRecordIsSetAsideWithItsReason) {
 
 TEST_F(OutboxTest, DamagedFilesAreNamedAndSetAsideNeverLost) {
   const TReplayOutbox outbox = Outbox();
-  const std::vector<uint8_t> good = BoardRecord(4);
+  const std::vector<uint8_t> good = SavedRecord(4);
   std::vector<uint8_t> flipped = good;
   flipped[flipped.size() / 2] ^= 0x55;
   const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 3));
@@ -115,11 +109,11 @@ TEST_F(OutboxTest, DamagedFilesAreNamedAndSetAsideNeverLost) {
 TEST_F(OutboxTest, WithoutItsBaseNothingIsQueuedAndTheReasonIsGiven) {
   const TReplayOutbox homeless("", "");
   std::string problem;
-  EXPECT_FALSE(homeless.Queue(First, BoardRecord(1), problem));
+  EXPECT_FALSE(homeless.Queue(First, SavedRecord(1), problem));
   EXPECT_NE(problem.find("not queued"), std::string::npos);
   const TReplayOutbox baseless((base_ / "gone/tarvolin/outbox").string(), (base_ / "gone").string());
   problem.clear();
-  EXPECT_FALSE(baseless.Queue(First, BoardRecord(1), problem));
+  EXPECT_FALSE(baseless.Queue(First, SavedRecord(1), problem));
   EXPECT_NE(problem.find("gone"), std::string::npos) << problem;
   EXPECT_FALSE(fs::exists(base_ / "gone"));
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/saved_records.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,16 +24,6 @@ namespace fs = std::filesystem;
 constexpr char First[] = "game-20261213-020000-000.tvr";
 constexpr char Second[] = "game-20261213-020000-001.tvr";
 constexpr char Third[] = "game-20261213-020105-000.tvr";
-
-std::vector<uint8_t> BoardRecord(int board) {
-  std::ifstream file(fs::path(TARVOLIN_SOURCE_DIR) / "tests/app/replay/records" /
-                         ("board-" + std::to_string(board) + ".tvr"),
-                     std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string bytes = text.str();
-  return {bytes.begin(), bytes.end()};
-}
 
 // An outbox in a fresh folder, removed at the end.
 class ReplaySender : public testing::Test {
@@ -71,11 +63,11 @@ TEST_F(ReplaySender, WhatAnAnswerMeansForARecord) {
 const TServerAddress NobodyThere{"127.0.0.1", 1, ""};
 
 TEST_F(ReplaySender, WhileTheServerCannotBeReachedTheRecordsStayQueued) {
-  Queue(First, BoardRecord(5));
-  std::vector<uint8_t> damaged = BoardRecord(6);
+  Queue(First, SavedRecord(5));
+  std::vector<uint8_t> damaged = SavedRecord(6);
   damaged.back() ^= 1;
   Queue(Second, damaged);
-  Queue(Third, BoardRecord(7));
+  Queue(Third, SavedRecord(7));
 
   TReplaySender sender(outbox_, NobodyThere, "ANNA", "token-0123456789abcdef");
   const TSendPass pass = sender.SendQueued();
@@ -87,10 +79,10 @@ TEST_F(ReplaySender, WhileTheServerCannotBeReachedTheRecordsStayQueued) {
 }
 
 TEST_F(ReplaySender, TheSendersThreadStopsAtOnceAndLeavesTheQueueWhole) {
-  Queue(First, BoardRecord(8));
+  Queue(First, SavedRecord(8));
   TReplaySender sender(outbox_, NobodyThere, "", "token-0123456789abcdef");
   sender.Start();
-  Queue(Second, BoardRecord(1));  // as the game thread does: a file, then a wake
+  Queue(Second, SavedRecord(1));  // as the game thread does: a file, then a wake
   sender.Wake();
   sender.Wake();
   sender.Stop();
@@ -111,7 +103,7 @@ TEST_F(ReplaySender, StopCutsOffARequestUnderWay) {
   socklen_t length = sizeof address;
   ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
-  Queue(First, BoardRecord(2));
+  Queue(First, SavedRecord(2));
   TReplaySender sender(outbox_, {"127.0.0.1", ntohs(address.sin_port), ""}, "ANNA",
                        "token-0123456789abcdef");
   sender.Start();
