@@ -189,6 +189,15 @@ void Error(httplib::Response& response, int status, const std::string& reason) {
   Json(response, status, {{"error", reason}});
 }
 
+// True when the limiter lets `key` through now; else the answer is a 429 that says when to retry.
+bool Allowed(server::TRateLimiter& limiter, const std::string& key, httplib::Response& response,
+             const char* retryAfterSeconds, const char* reason) {
+  if (limiter.Allow(key, Now())) return true;
+  response.set_header("Retry-After", retryAfterSeconds);
+  Error(response, 429, reason);
+  return false;
+}
+
 std::optional<std::string_view> Parameter(const httplib::Request& request, const char* name) {
   // a view into the request's own parameters, which outlive the handler's checks
   const auto found = request.params.find(name);
@@ -520,10 +529,8 @@ int main(int argc, char** argv) {
 
   // reads: limited per address, generously
   const auto readAllowed = [&](const httplib::Request& request, httplib::Response& response) {
-    if (readsPerAddress.Allow(request.remote_addr, Now())) return true;
-    response.set_header("Retry-After", "1");
-    Error(response, 429, "too many requests from this address");
-    return false;
+    return Allowed(readsPerAddress, request.remote_addr, response, "1",
+                   "too many requests from this address");
   };
 
   http.Get("/api/v1/health", [&](const httplib::Request&, httplib::Response& response) {
@@ -534,9 +541,9 @@ int main(int argc, char** argv) {
   });
 
   http.Post("/api/v1/replays", [&](const httplib::Request& request, httplib::Response& response) {
-    if (!submitsPerAddress.Allow(request.remote_addr, Now())) {
-      response.set_header("Retry-After", "10");
-      return Error(response, 429, "too many submissions from this address");
+    if (!Allowed(submitsPerAddress, request.remote_addr, response, "10",
+                 "too many submissions from this address")) {
+      return;
     }
     const auto name = server::CheckName(request.get_param_value("name"));
     if (!name) return Error(response, 400, name.Error);
@@ -547,9 +554,9 @@ int main(int argc, char** argv) {
     const auto record = server::CheckRecordBytes(
         {reinterpret_cast<const std::uint8_t*>(request.body.data()), request.body.size()});
     if (!record) return Error(response, 400, record.Error);
-    if (!submitsPerToken.Allow(*token.Value, Now())) {
-      response.set_header("Retry-After", "10");
-      return Error(response, 429, "too many submissions from this install");
+    if (!Allowed(submitsPerToken, *token.Value, response, "10",
+                 "too many submissions from this install")) {
+      return;
     }
     WithDatabase(response, [&](pqxx::connection& connection) {
       const auto submitted = server::SubmitReplay(
@@ -564,15 +571,15 @@ int main(int argc, char** argv) {
 
   // an install takes its entries off the boards; counted as a submission of that install
   http.Delete("/api/v1/replays", [&](const httplib::Request& request, httplib::Response& response) {
-    if (!submitsPerAddress.Allow(request.remote_addr, Now())) {
-      response.set_header("Retry-After", "10");
-      return Error(response, 429, "too many submissions from this address");
+    if (!Allowed(submitsPerAddress, request.remote_addr, response, "10",
+                 "too many submissions from this address")) {
+      return;
     }
     const auto token = server::CheckToken(request.get_param_value("token"));
     if (!token) return Error(response, 400, token.Error);
-    if (!submitsPerToken.Allow(*token.Value, Now())) {
-      response.set_header("Retry-After", "10");
-      return Error(response, 429, "too many submissions from this install");
+    if (!Allowed(submitsPerToken, *token.Value, response, "10",
+                 "too many submissions from this install")) {
+      return;
     }
     WithDatabase(response, [&](pqxx::connection& connection) {
       const auto withdrawn = server::WithdrawToken(connection, *token.Value);
