@@ -223,7 +223,8 @@ int main(int argc, char** argv) {
   TSettingsFile settingsFile = ChooseSettingsFile(env);
   TSettings remembered = LoadSettings(settingsFile);
   const std::optional<TServerAddress> server = ChooseServer(line, remembered);
-  if (server) KeepInstallToken(settingsFile, remembered);
+  // a watched replay writes nothing, so it makes no token either
+  if (server && line.Replay.empty()) KeepInstallToken(settingsFile, remembered);
   const std::string playerName = line.Name.empty() ? remembered.Name : line.Name;
   const TReplayOutbox outbox(OutboxFolder(env, line.DataDir), ReplaysBase(env, line.DataDir));
   if (line.SendQueued) {
