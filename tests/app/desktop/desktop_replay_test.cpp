@@ -116,6 +116,18 @@ TEST_F(DesktopReplayTest, RecordsThatCannotBePlayedAreNamed) {
   EXPECT_EQ(ReadWholeFile(dir_ / "game.tvr").size(), bytes.size());  // nothing written over
 }
 
+// Watching writes no file, even with a leaderboard server set: no settings, no install token,
+// nothing queued or kept in the home.
+TEST_F(DesktopReplayTest, WatchingWithAServerSetWritesNothing) {
+  const fs::path record = SourceDir / "tests/app/replay/records/board-1.tvr";
+  const TRun run = Run("tarvolin", "--windowed --server http://127.0.0.1:9 --replay '" +
+                                       record.string() + "' --to-end");
+  EXPECT_EQ(run.Exit, 0) << run.Errors;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_ / "home")) {
+    if (!entry.is_directory()) ADD_FAILURE() << "written while watching: " << entry.path();
+  }
+}
+
 // "last" is the newest record in the replays folder.
 TEST_F(DesktopReplayTest, LastIsTheNewestKeptRecord) {
   RecordGame(3, 700, "old.tvr");
